@@ -1,0 +1,5 @@
+#include "host/hd.h"
+
+// Nothing is captured until the interpolation is built.
+int smooth_capture_begin() { return 0; }
+void smooth_capture_end(int) {}

@@ -1,0 +1,8 @@
+// HD enhancements: sprite-motion interpolation and invincibility.
+#pragma once
+
+// Sprite capture around a call through a code pointer (when capture_armed is set).
+// begin returns non-zero when this call is captured; end is told whether the call
+// came back to its return address.
+int smooth_capture_begin();
+void smooth_capture_end(int returned_normally);

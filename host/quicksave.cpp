@@ -1,0 +1,3 @@
+#include "host/quicksave.h"
+
+void handle_pending_actions() {}

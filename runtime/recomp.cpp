@@ -1,0 +1,5 @@
+#include "runtime/recomp.h"
+
+namespace bz {
+bool yield_every_backward_branch = false;
+}

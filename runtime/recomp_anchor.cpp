@@ -1,0 +1,1 @@
+// Keeps the recompiled object library non-empty before any routine exists.
