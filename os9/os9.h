@@ -16,3 +16,7 @@ void os9_queue_signal(uint32_t pid, uint32_t signal);
 // Guest memory pool: address of a zeroed block of at least size bytes, 0 when none fits.
 uint32_t os9_alloc_mem(uint32_t size, uint32_t* granted = nullptr);
 void os9_free_mem(uint32_t addr, uint32_t size);
+
+// After a call that may deliver at once: when the current process has a queued signal,
+// mask 0 and an intercept handler, delivers it and returns the handler's pc; else pc_after.
+uint32_t os9_delivery_check(uint32_t pc_after);

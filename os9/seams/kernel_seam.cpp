@@ -22,3 +22,4 @@ uint32_t os9_alloc_mem(uint32_t, uint32_t* granted) {
     return 0;
 }
 void os9_free_mem(uint32_t, uint32_t) {}
+uint32_t os9_delivery_check(uint32_t pc_after) { return pc_after; }

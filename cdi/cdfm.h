@@ -1,0 +1,18 @@
+// The CD file manager: disc file paths and real-time play.
+#pragma once
+#include <cstdint>
+
+struct snapshot_stream;
+
+void cdfm_reset();
+int32_t cdfm_open(const char* name);  // handle, or -1
+uint32_t cdfm_read(uint32_t handle, uint32_t guest_addr, uint32_t count, uint32_t* out_count);
+uint32_t cdfm_seek(uint32_t handle, uint32_t position);
+void cdfm_close(uint32_t handle);
+uint32_t cdfm_size(uint32_t handle);
+uint32_t cdfm_position(uint32_t handle);
+uint32_t cdfm_getstat(uint32_t code);
+uint32_t cdfm_setstat(uint32_t handle, uint32_t code);
+// One CD sector period of real-time play (from the OS-9 service).
+void play_sector();
+void cdfm_snapshot(snapshot_stream* s);
