@@ -1,0 +1,81 @@
+#include "runtime/config.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "runtime/paths.h"
+
+namespace {
+std::string path;
+// Every line of the file, whole, without its line end.
+std::vector<std::string> lines;
+
+bool key_matches(const std::string& line, const char* key) {
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
+    size_t n = std::strlen(key);
+    return line.size() >= i + n + 1 && strncasecmp(line.c_str() + i, key, n) == 0 && line[i + n] == '=';
+}
+}  // namespace
+
+const char* config_path() { return path.c_str(); }
+
+void config_load(const char* folder) {
+    path = join_path(folder, "config.ini");
+    lines.clear();
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return;
+    std::string cur;
+    bool any = false;
+    for (int ch; (ch = std::fgetc(f)) != EOF;) {
+        any = true;
+        if (ch == '\n') {
+            while (!cur.empty() && cur.back() == '\r') cur.pop_back();
+            lines.push_back(cur);
+            cur.clear();
+            any = false;
+        } else {
+            cur.push_back(char(ch));
+        }
+    }
+    if (any) {
+        while (!cur.empty() && cur.back() == '\r') cur.pop_back();
+        lines.push_back(cur);
+    }
+    std::fclose(f);
+}
+
+const char* config_get(const char* key) {
+    for (const std::string& l : lines)
+        if (key_matches(l, key)) return l.c_str() + l.find('=') + 1;
+    return nullptr;
+}
+
+void config_set(const char* section, const char* key, const char* value) {
+    std::string entry = std::string(key) + "=" + value;
+    bool done = false;
+    for (std::string& l : lines)
+        if (key_matches(l, key)) {
+            l = entry;
+            done = true;
+            break;
+        }
+    if (!done) {
+        std::string header = "[" + std::string(section).substr(0, 61) + "]";
+        size_t at = lines.size();
+        for (size_t i = 0; i < lines.size(); i++)
+            if (strcasecmp(lines[i].c_str(), header.c_str()) == 0) at = i;
+        if (at == lines.size()) lines.push_back(header);
+        lines.insert(lines.begin() + long(at) + 1, entry);
+    }
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return;
+    for (const std::string& l : lines) {
+        std::fputs(l.c_str(), f);
+        std::fputc('\n', f);
+    }
+    std::fclose(f);
+}

@@ -1,0 +1,13 @@
+// config.ini beside the program: raw lines kept in memory, key lookups, one-key rewrites.
+#pragma once
+#include <cstddef>
+
+// Loads "<folder>\config.ini" (the platform's separator); a missing file is no lines.
+void config_load(const char* folder);
+// The text after '=' of the first line whose key matches (ignoring case), or null.
+const char* config_get(const char* key);
+// Changes the first matching line, or inserts the key after the last "[section]" header
+// (appending the header when there is none), then rewrites the file.
+void config_set(const char* section, const char* key, const char* value);
+// The path config.ini is read from and written to.
+const char* config_path();

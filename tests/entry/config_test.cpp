@@ -1,0 +1,78 @@
+// config.ini: lookups as the user writes keys, insertion under the right section, and
+// rewrites that keep every line of the user's file whole.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/config.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct config_dir {
+    fs::path dir;
+    config_dir() {
+        dir = fs::path(BZ_BINARY_DIR) / "config_test";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void write(const std::string& text) {
+        std::ofstream(dir / "config.ini", std::ios::binary) << text;
+        config_load(dir.string().c_str());
+    }
+    std::string read() {
+        std::ifstream f(dir / "config.ini", std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST(Config, KeyLookups) {
+    config_dir d;
+    d.write("[paths]\r\n  ROM=C:\\games\\bz.cue\r\nrom =nope\ncheck=\n");
+    ASSERT_NE(config_get("rom"), nullptr);
+    EXPECT_STREQ(config_get("rom"), "C:\\games\\bz.cue");
+    EXPECT_STREQ(config_get("check"), "");
+    EXPECT_EQ(config_get("skip"), nullptr);
+    EXPECT_EQ(config_get("ro"), nullptr);
+
+    d.write("\trom = spaced \n");
+    EXPECT_EQ(config_get("rom"), nullptr);  // a blank before '=' is not a match
+    config_load((d.dir / "missing").string().c_str());
+    EXPECT_EQ(config_get("rom"), nullptr);
+}
+
+TEST(Config, SetInsertsUnderTheLastMatchingHeader) {
+    struct row { const char* before; const char* section; const char* key; const char* value; const char* after; };
+    const row rows[] = {
+        {"[update]\nskip=v1\n", "paths", "rom", "/d/bz.cue", "[update]\nskip=v1\n[paths]\nrom=/d/bz.cue\n"},
+        {"[update]\na=1\n[UPDATE]\nb=2\n", "update", "skip", "v2", "[update]\na=1\n[UPDATE]\nskip=v2\nb=2\n"},
+        {"[paths]\nskip=old\n[update]\n", "update", "skip", "new", "[paths]\nskip=new\n[update]\n"},
+        {"", "paths", "rom", "x", "[paths]\nrom=x\n"},
+        {" [paths]\n", "paths", "rom", "x", " [paths]\n[paths]\nrom=x\n"},  // blanks are not skipped
+    };
+    for (const row& r : rows) {
+        config_dir d;
+        d.write(r.before);
+        config_set(r.section, r.key, r.value);
+        EXPECT_EQ(d.read(), r.after) << r.before;
+        EXPECT_STREQ(config_get(r.key), r.value);
+    }
+}
+
+TEST(Config, LongAndManyLinesSurviveARewrite) {
+    config_dir d;
+    std::string text;
+    for (int i = 0; i < 100; i++) text += "line" + std::to_string(i) + "=" + std::string(700, char('a' + i % 26)) + "\n";
+    d.write(text);
+    EXPECT_EQ(config_get("line99"), std::string(700, char('a' + 99 % 26)));
+    config_set("paths", "rom", "/d/bz.cue");
+    EXPECT_EQ(d.read(), text + "[paths]\nrom=/d/bz.cue\n");
+}
+
+}  // namespace
