@@ -1,0 +1,38 @@
+#include "tests/support/temp_dir.h"
+
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace bztest {
+
+temp_dir::temp_dir() {
+    std::random_device rd;
+    for (;;) {
+        fs::path p = fs::temp_directory_path() / ("bztest-" + std::to_string(rd()));
+        if (fs::create_directory(p)) {
+            path = p.string();
+            return;
+        }
+    }
+}
+
+temp_dir::~temp_dir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+std::string temp_dir::file(const std::string& rel) const {
+    fs::path p = fs::path(path) / rel;
+    fs::create_directories(p.parent_path());
+    return p.string();
+}
+
+std::string temp_dir::dir(const std::string& rel) const {
+    fs::path p = fs::path(path) / rel;
+    fs::create_directories(p);
+    return p.string();
+}
+
+}  // namespace bztest
