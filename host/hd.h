@@ -6,3 +6,6 @@
 // came back to its return address.
 int smooth_capture_begin();
 void smooth_capture_end(int returned_normally);
+
+// 1 when the game's bonus static (A6 - 32738) is set; the audio snapshot asks it.
+int bonus_static_set();
