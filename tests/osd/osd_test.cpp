@@ -75,7 +75,9 @@ TEST_F(osd, SavedSlotMatchesTheStoredImage) {
     for (int y = 0; y < 240; y++)
         for (int x = 0; x < 768; x++) {
             bool in_strip = y >= 222 && y <= 232 && x >= 12 && x <= 161;
-            if (!in_strip) ASSERT_EQ(p.cell(x, y), '.') << x << "," << y;
+            if (!in_strip) {
+                ASSERT_EQ(p.cell(x, y), '.') << x << "," << y;
+            }
         }
 }
 
@@ -118,7 +120,9 @@ TEST_F(osd, SmallPicturesAreClippedOnEverySide) {
             for (int x = 0; x < w; x++) {
                 bool strip = y >= h - 18 && y <= h - 8 && x >= 12;
                 char c = p.cell(x, y);
-                if (!strip) EXPECT_EQ(c, '.') << w << "x" << h << " " << x << "," << y;
+                if (!strip) {
+                    EXPECT_EQ(c, '.') << w << "x" << h << " " << x << "," << y;
+                }
             }
     }
 }

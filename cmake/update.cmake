@@ -1,0 +1,15 @@
+# The update check: where it asks, and this machine's backend (libcurl, an SDL box).
+set(BZ_UPDATE_API_HOST "api.github.com" CACHE STRING "Host name of the release service's API")
+set(BZ_UPDATE_REPO "brimblezorbo/brimblezorbo" CACHE STRING "Repository path (owner/name) on the release service")
+set(BZ_UPDATE_PAGE_PREFIX "https://github.com/${BZ_UPDATE_REPO}/releases/" CACHE STRING
+  "Address every release page of the project starts with")
+set_property(SOURCE host/update.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  BZ_UPDATE_API_HOST="${BZ_UPDATE_API_HOST}"
+  BZ_UPDATE_REPO="${BZ_UPDATE_REPO}"
+  BZ_UPDATE_PAGE_PREFIX="${BZ_UPDATE_PAGE_PREFIX}")
+
+find_package(CURL REQUIRED)
+find_package(SDL2 REQUIRED)
+add_library(bz_update_curl STATIC host/backend/curl/update_curl.cpp)
+target_link_libraries(bz_update_curl PUBLIC bzcore CURL::libcurl SDL2::SDL2)
+list(APPEND BZ_BACKEND_LIBS bz_update_curl)

@@ -1,0 +1,48 @@
+// The operating-system calls of the update check. Backends: libcurl and the POSIX
+// process calls on this machine, WinHTTP and the shell on Windows, a scripted fake in tests.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// HTTPS GET of path on host (port 443), with the release service's Accept header and
+// the peer verified. The answer's body (at most 4 MiB) as a NUL-terminated text that
+// the caller releases with std::free, or null after a failure (logged) or a status
+// other than 200.
+char* https_get(const char* host, const char* path);
+
+enum update_choice { update_choice_yes, update_choice_no, update_choice_cancel };
+// A modal question box with Yes, No and Cancel and no owner window. A box that cannot
+// be shown answers Cancel (the question comes back at the next start).
+update_choice platform_ask_yes_no_cancel(const char* text, const char* caption);
+
+// Whether a file or folder exists at path.
+bool platform_file_exists(const char* path);
+// The full path of the running program; 0, or -1 with an empty text.
+int platform_program_path(char* buffer, size_t size);
+unsigned long platform_process_id();
+// Starts PowerShell with a Windows command-line argument text in folder and does not
+// wait for it: 0 when it started, -1 when it could not be started.
+int platform_start_powershell(const char* arguments, const char* folder);
+// Opens an https address in the desktop's browser: 0 when the opener started, else -1.
+int platform_open_url(const char* url);
+
+// The growing body of an answer, shared by the backends: 64 KiB at first, doubled up to
+// the 4 MiB cap, always with room for the terminator.
+constexpr size_t HTTPS_BODY_FIRST = 65536;
+constexpr size_t HTTPS_BODY_CAP = 4u << 20;
+struct https_body {
+    char* data = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;  // bytes of body room; the buffer holds one more
+    bool failed = false;  // an allocation failed: everything is dropped
+};
+// Appends what fits under the cap; false once the cap is reached or memory ran out
+// (reading should stop). What was kept stays in the body.
+bool https_body_append(https_body* body, const void* bytes, size_t count);
+// The terminated text (handed over to the caller), or null after a failed allocation.
+char* https_body_finish(https_body* body);
+
+// Splits a Windows command-line argument text into arguments by the rules Windows uses
+// (for backends that start programs with an argument vector).
+std::vector<std::string> split_command_line(const char* text);
