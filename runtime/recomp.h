@@ -22,6 +22,8 @@
 //
 // See docs/routines.md for the full guide.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "os9/os9.h"
@@ -92,6 +94,13 @@ inline void movem_store(uint32_t addr, uint16_t list) {
 inline void movem_load(uint32_t addr, uint16_t list) {
     for (int i = 0; i < 16; i++)
         if (list & (1u << i)) { reg_ref(i) = guest_rl(addr); addr += 4; }
+}
+
+// The labels of a module's copy of a shared body: its start plus each offset.
+template <size_t N> constexpr std::array<uint32_t, N> place_labels(uint32_t start, const uint32_t (&offsets)[N]) {
+    std::array<uint32_t, N> a{};
+    for (size_t i = 0; i < N; i++) a[i] = start + offsets[i];
+    return a;
 }
 
 // A C switch table of word offsets relative to the table's address.
@@ -184,3 +193,49 @@ inline uint32_t switch_target(uint32_t table, uint32_t index) {
     do {                                                                                           \
         if (cpu.v) cpu_exception(7, insn_pc);                                                      \
     } while (0)
+
+// Library code that several modules carry, each copy at its own pcs and against its own
+// statics. The body is written once as a template over the module's layout L (its statics,
+// the pcs and host routines of the copies it calls); its labels are offsets from the start.
+//
+//   BZ_SHARED_BODY(strlen, 0x04, 0x0c) {     // offsets of the labels after the start
+//       BZ_ENTRY_REL {
+//       case 0x00: goto start;
+//       case 0x04: goto loop;
+//       case 0x0c: goto done;
+//       }
+//       ...  BZ_LOOP(BZ_AT(0x04), loop); ...  L::ctype ...
+//   }
+//   namespace game   { BZ_SHARED_ROUTINE(strlen, "strlen", 0x1190ac, libc::strlen_shared_, libc::game_lib) }
+//   namespace bumper { BZ_SHARED_ROUTINE(strlen, "strlen", 0x0e1a0c, libc::strlen_shared_, libc::bumper_lib) }
+#define BZ_SHARED_BODY(ident, ...)                                                                 \
+    struct ident##_shared_ {                                                                       \
+        static constexpr uint32_t offsets[] = {0, ##__VA_ARGS__};                                  \
+        template <class L>                                                                         \
+        static uint32_t body(uint32_t pc, const uint32_t* bz_labels_, size_t bz_label_count_);    \
+    };                                                                                             \
+    template <class L>                                                                             \
+    uint32_t ident##_shared_::body(uint32_t pc, [[maybe_unused]] const uint32_t* bz_labels_,        \
+                                   [[maybe_unused]] size_t bz_label_count_)
+
+// One module's copy of a shared body, declared and registered in the module's namespace.
+#define BZ_SHARED_ROUTINE(ident, name_text, start_pc, shared, layout)                              \
+    uint32_t ident(uint32_t pc);                                                                   \
+    static constexpr auto ident##_labels_ = bz::place_labels(start_pc, shared::offsets);           \
+    static const routine_decl ident##_decl_{this_module, name_text, ident, ident##_labels_.data(), \
+                                            ident##_labels_.size()};                               \
+    static const bz::routine_registrar ident##_reg_{&ident##_decl_};                               \
+    uint32_t ident(uint32_t pc) {                                                                  \
+        if (pc == (start_pc) && __builtin_expect(trace_calls != 0, 0)) trace_call(pc);             \
+        return shared::template body<layout>(pc, ident##_labels_.data(), ident##_labels_.size());  \
+    }
+
+// The entry switch of a shared body: cases are offsets from the routine's start.
+#define BZ_ENTRY_REL                                                                               \
+    bz_entry_: __attribute__((unused));                                                            \
+    if (pc != bz_labels_[0] && !bz::has_label(bz_labels_, bz_label_count_, pc))                    \
+        bad_entry(pc, bz_labels_[0]);                                                              \
+    switch (pc - bz_labels_[0])
+
+// The pc of the label at offset off in a shared body.
+#define BZ_AT(off) (bz_labels_[0] + uint32_t(off))
