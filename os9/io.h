@@ -1,11 +1,47 @@
 // OS-9 I/O paths: device names, the 32 path descriptors, NVRAM files.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The I$ calls (codes 0x80-0x8f): reads the guest registers, sets C and D1.w on error,
 // returns the pc to continue at (pc_after, or a signal handler after I$SetStt).
 uint32_t os9_io_call(uint16_t code, uint32_t pc_after);
-// Paths 0-2 as console paths, every other path free.
+// Paths 0-2 as console paths, every other path free (open NVRAM files are closed).
 void os9_paths_init();
+// Path number 3-31, or -200 (no free path) or -216 (unknown device, missing file).
 int32_t os9_open_path(const char* name, uint8_t mode, bool create);
 uint32_t os9_getstt(uint32_t path, uint32_t pc_after);
+
+constexpr int OS9_PATHS = 32;
+constexpr size_t OS9_PATH_NAME = 128;
+
+enum os9_path_type : uint32_t {
+    PATH_FREE = 0,
+    PATH_CONSOLE = 1,
+    PATH_CD_FILE = 2,
+    PATH_NVRAM = 3,  // an NVRAM file, or the NVRAM device itself when host is null
+    PATH_VIDEO = 4,
+    PATH_POINTER = 5,
+    PATH_CD_AUDIO = 6,
+    PATH_NULL = 7,
+    PATH_KEYBOARD = 8,
+};
+
+// One path descriptor. Paths made by I$Dup share the cdfm handle and the host file with
+// their twin; the handle and the file are closed when the last path that holds them closes.
+struct os9_path {
+    uint32_t type;
+    uint32_t cdfm_handle;
+    FILE* host;               // NVRAM host file, or null
+    char name[OS9_PATH_NAME];  // as the guest opened it
+};
+extern os9_path os9_paths[OS9_PATHS];
+
+// Closes what path i holds (cdfm handle, host file) unless another path shares it; the
+// record itself is left as it is.
+void os9_path_release(int i);
+// The host file "%s/nvr_%s" of a guest NVRAM name ("/nvr/NAME" or "/nvr" and one
+// following '/' optional): the name lower-cased, which must be one file-name component.
+// Returns 0 with the path in out, or -1 for an empty or refused name.
+int nvr_host_path(const char* guest_name, char* out, size_t out_size);

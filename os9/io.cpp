@@ -1,0 +1,418 @@
+// OS-9 I/O paths: the names the guest opens mapped to the player's devices, the 32 path
+// descriptors, the console (into the log) and NVRAM files kept as host files in the
+// saves folder.
+#include "os9/io.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "cdi/audio.h"
+#include "cdi/cdfm.h"
+#include "cdi/pointer.h"
+#include "cdi/video.h"
+#include "os9/os9.h"
+#include "runtime/cpu.h"
+#include "runtime/log.h"
+#include "runtime/settings.h"
+
+os9_path os9_paths[OS9_PATHS];
+
+namespace {
+
+constexpr uint32_t E_PTHFUL = 200, E_BPNUM = 201, E_UNKSVC = 208, E_EOF = 211, E_PNNF = 216, E_NOTRDY = 246;
+constexpr uint32_t NVRAM_SIZE = 8192;
+constexpr uint32_t NVRAM_FILE_OVERHEAD = 64;
+
+uint32_t ok(uint32_t pc_after) {
+    cpu.c = 0;
+    return pc_after;
+}
+
+uint32_t fail(uint32_t err, uint32_t pc_after) {
+    cpu.c = 1;
+    cpu.d[1] = (cpu.d[1] & 0xFFFF0000u) | (err & 0xFFFF);
+    return pc_after;
+}
+
+// A handler's result: 0 is success, anything else the error number.
+uint32_t result(uint32_t err, uint32_t pc_after) { return err ? fail(err, pc_after) : ok(pc_after); }
+
+// A guest name ends at NUL, LF, CR or space.
+void copy_guest_name(uint32_t addr, char* buf, size_t length) {
+    size_t n = 0;
+    if (length >= 2) {
+        for (; n < length - 1; n++) {
+            uint8_t c = guest_rb(addr + uint32_t(n));
+            if (c == 0 || c == '\n' || c == '\r' || c == ' ') break;
+            buf[n] = char(c);
+        }
+    }
+    if (length) buf[n] = 0;
+}
+
+void lower_copy(const char* src, char* dst, size_t size) {
+    size_t n = 0;
+    for (; src[n] && n + 1 < size; n++) dst[n] = char(std::tolower((unsigned char)src[n]));
+    dst[n] = 0;
+}
+
+bool starts_with(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
+// The path number in D0.w when it names a path in use, else -1.
+int open_path_of(uint32_t d0) {
+    uint32_t p = d0 & 0xFFFF;
+    if (p >= uint32_t(OS9_PATHS) || os9_paths[p].type == PATH_FREE) return -1;
+    return int(p);
+}
+
+int lowest_free_slot() {
+    for (int i = 3; i < OS9_PATHS; i++)
+        if (os9_paths[i].type == PATH_FREE) return i;
+    return -1;
+}
+
+void clear_path(int i) { std::memset(&os9_paths[i], 0, sizeof os9_paths[i]); }
+
+// Both directions go through one stdio stream, which needs a seek between a read and a write.
+void settle(FILE* f) { std::fseek(f, 0, SEEK_CUR); }
+
+long file_size(FILE* f) {
+    long here = std::ftell(f);
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fseek(f, here, SEEK_SET);
+    return size;
+}
+
+uint32_t free_nvram() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    uint64_t sum = 0;
+    for (fs::directory_iterator it(saves_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        char lower[OS9_PATH_NAME];
+        lower_copy(name.c_str(), lower, sizeof lower);
+        if (!starts_with(lower, "nvr_") || std::strcmp(lower, "nvr_csd") == 0) continue;
+        std::error_code size_ec;
+        if (!it->is_regular_file(size_ec)) continue;
+        uintmax_t size = it->file_size(size_ec);
+        if (!size_ec) sum += size + NVRAM_FILE_OVERHEAD;
+    }
+    return sum < NVRAM_SIZE ? uint32_t(NVRAM_SIZE - sum) : 0;
+}
+
+void zero_options(uint32_t addr) {
+    for (uint32_t i = 0; i < 128; i++) guest_wb(addr + i, 0);
+}
+
+uint32_t io_open(bool create, uint32_t pc_after) {
+    char name[OS9_PATH_NAME];
+    copy_guest_name(cpu.a[0], name, sizeof name);
+    uint8_t mode = uint8_t(cpu.d[0]);
+    int32_t r = os9_open_path(name, mode, create);
+    log_msg(1, "I$%s '%s' mode %x -> %d", create ? "Create" : "Open", name, mode, r);
+    if (r < 0) return fail(uint32_t(-r), pc_after);
+    cpu.d[0] = uint32_t(r);
+    while (guest_rb(cpu.a[0]) > 0x20) cpu.a[0]++;
+    return ok(pc_after);
+}
+
+uint32_t io_dup(uint32_t pc_after) {
+    int src = open_path_of(cpu.d[0]);
+    if (src < 0) return fail(E_BPNUM, pc_after);
+    int slot = lowest_free_slot();
+    if (slot < 0) return fail(E_PTHFUL, pc_after);
+    os9_paths[slot] = os9_paths[src];
+    cpu.d[0] = uint32_t(slot);
+    return ok(pc_after);
+}
+
+uint32_t io_close(uint32_t pc_after) {
+    int p = open_path_of(cpu.d[0]);
+    if (p < 0) return fail(E_BPNUM, pc_after);
+    os9_path_release(p);
+    if (p >= 3)
+        clear_path(p);
+    else
+        os9_paths[p].host = nullptr;
+    return ok(pc_after);
+}
+
+uint32_t io_seek(uint32_t pc_after) {
+    uint32_t p = cpu.d[0] & 0xFFFF;
+    if (p >= uint32_t(OS9_PATHS)) return fail(E_BPNUM, pc_after);
+    os9_path& path = os9_paths[p];
+    if (path.type == PATH_CD_FILE) return result(cdfm_seek(path.cdfm_handle, cpu.d[1]), pc_after);
+    if (path.type == PATH_NVRAM && path.host) std::fseek(path.host, long(cpu.d[1]), SEEK_SET);
+    return ok(pc_after);
+}
+
+uint32_t io_read(bool line, uint32_t pc_after) {
+    int p = open_path_of(cpu.d[0]);
+    if (p < 0) return fail(E_BPNUM, pc_after);
+    os9_path& path = os9_paths[p];
+    if (path.type == PATH_CD_FILE) {
+        uint32_t bytes = 0;
+        uint32_t err = cdfm_read(path.cdfm_handle, cpu.a[0], cpu.d[1], &bytes);
+        if (err) return fail(err, pc_after);
+        cpu.d[1] = bytes;
+        return ok(pc_after);
+    }
+    if (path.type != PATH_NVRAM || !path.host) return fail(E_EOF, pc_after);
+    uint32_t count = cpu.d[1];
+    if (count == 0) {
+        cpu.d[1] = 0;
+        return ok(pc_after);
+    }
+    settle(path.host);
+    uint32_t n = 0;
+    while (n < count) {
+        int c = std::fgetc(path.host);
+        if (c == EOF) break;
+        guest_wb(cpu.a[0] + n, uint32_t(c));
+        n++;
+        if (line && c == 0x0D) break;
+    }
+    if (n == 0) return fail(E_EOF, pc_after);
+    cpu.d[1] = n;
+    return ok(pc_after);
+}
+
+uint32_t io_write(bool line, uint32_t pc_after) {
+    int p = open_path_of(cpu.d[0]);
+    if (p < 0) return fail(E_BPNUM, pc_after);
+    os9_path& path = os9_paths[p];
+    uint32_t count = cpu.d[1];
+    if (path.type == PATH_NVRAM && path.host) {
+        settle(path.host);
+        uint32_t n = 0;
+        while (n < count) {
+            uint8_t c = guest_rb(cpu.a[0] + n);
+            if (std::fputc(c, path.host) == EOF) break;
+            n++;
+            if (line && c == 0x0D) break;
+        }
+        std::fflush(path.host);
+        cpu.d[1] = n;
+        return ok(pc_after);
+    }
+    if (path.type == PATH_CONSOLE) {
+        char text[512];
+        uint32_t n = 0;
+        while (n < count && n < sizeof text - 1) {
+            uint8_t c = guest_rb(cpu.a[0] + n);
+            text[n++] = c == 0x0D ? '\n' : char(c);
+            if (line && c == 0x0D) break;
+        }
+        text[n] = 0;
+        log_msg(1, "[console] %s", text);
+        cpu.d[1] = n;
+        return ok(pc_after);
+    }
+    return ok(pc_after);
+}
+
+uint32_t io_delete(uint32_t pc_after) {
+    char name[OS9_PATH_NAME];
+    copy_guest_name(cpu.a[0], name, sizeof name);
+    log_msg(1, "I$Delete '%s'", name);
+    char lower[OS9_PATH_NAME];
+    lower_copy(name, lower, sizeof lower);
+    char host[1024];
+    if (!starts_with(lower, "/nvr/") || nvr_host_path(name, host, sizeof host) != 0) return fail(E_PNNF, pc_after);
+    std::remove(host);
+    return ok(pc_after);
+}
+
+uint32_t io_setstt(uint32_t pc_after) {
+    int p = open_path_of(cpu.d[0]);
+    if (p < 0) return fail(E_BPNUM, pc_after);
+    os9_path& path = os9_paths[p];
+    uint32_t code = cpu.d[1] & 0xFFFF;
+    switch (path.type) {
+    case PATH_CD_FILE:
+    case PATH_CD_AUDIO: {
+        uint32_t err = path.type == PATH_CD_FILE ? cdfm_setstat(path.cdfm_handle, code) : audio_setstat(code);
+        if (err) return fail(err, pc_after);
+        ok(pc_after);
+        return os9_delivery_check(pc_after);
+    }
+    case PATH_VIDEO:
+        return result(video_setstat(code), pc_after);
+    case PATH_POINTER:
+        return result(ptr_setstat(code), pc_after);
+    case PATH_NVRAM:
+        if (code != 0 && code != 2) log_msg(1, "SetStt %x on nvr path", code);
+        return ok(pc_after);
+    default:
+        return ok(pc_after);
+    }
+}
+
+}  // namespace
+
+int nvr_host_path(const char* guest_name, char* out, size_t out_size) {
+    char lower[OS9_PATH_NAME];
+    lower_copy(guest_name, lower, sizeof lower);
+    const char* part = lower;
+    if (starts_with(part, "/nvr")) part += 4;
+    if (*part == '/') part++;
+    // One name component inside the saves folder, nothing that climbs out of it.
+    if (!*part || std::strchr(part, '/') || std::strchr(part, '\\') || std::strcmp(part, "..") == 0) return -1;
+    int n = std::snprintf(out, out_size, "%s/nvr_%s", saves_dir, part);
+    return n > 0 && size_t(n) < out_size ? 0 : -1;
+}
+
+void os9_path_release(int i) {
+    if (i < 0 || i >= OS9_PATHS) return;
+    os9_path& path = os9_paths[i];
+    bool shared = false;
+    for (int j = 0; j < OS9_PATHS; j++) {
+        if (j == i || os9_paths[j].type != path.type) continue;
+        if (path.type == PATH_CD_FILE && os9_paths[j].cdfm_handle == path.cdfm_handle) shared = true;
+        if (path.host && os9_paths[j].host == path.host) shared = true;
+    }
+    if (shared) return;
+    if (path.type == PATH_CD_FILE) cdfm_close(path.cdfm_handle);
+    if (path.host) std::fclose(path.host);
+}
+
+void os9_paths_init() {
+    for (int i = 0; i < OS9_PATHS; i++) {
+        if (os9_paths[i].type != PATH_FREE) os9_path_release(i);
+        clear_path(i);
+    }
+    for (int i = 0; i < 3; i++) os9_paths[i].type = PATH_CONSOLE;
+}
+
+int32_t os9_open_path(const char* name, uint8_t mode, bool create) {
+    char lower[OS9_PATH_NAME];
+    lower_copy(name, lower, sizeof lower);
+    int slot = lowest_free_slot();
+    if (slot < 0) return -200;
+    clear_path(slot);
+    os9_path& path = os9_paths[slot];
+    std::snprintf(path.name, sizeof path.name, "%s", name);
+
+    struct prefix_row {
+        const char* prefix;
+        os9_path_type type;
+    };
+    static const prefix_row rows[] = {
+        {"/nvr", PATH_NVRAM},      {"/vid", PATH_VIDEO},     {"/video", PATH_VIDEO},   {"/dev/vid", PATH_VIDEO},
+        {"/ptr", PATH_POINTER},    {"/cdikeys", PATH_POINTER}, {"/pt", PATH_POINTER},  {"/ap", PATH_CD_AUDIO},
+        {"/audio", PATH_CD_AUDIO}, {"/adpcm", PATH_CD_AUDIO}, {"/nil", PATH_NULL},     {"/term", PATH_NULL},
+        {"/t1", PATH_NULL},        {"/kb", PATH_KEYBOARD},
+    };
+    for (const auto& row : rows) {
+        if (!starts_with(lower, row.prefix)) continue;
+        if (row.type == PATH_NVRAM) {
+            const char* part = lower + 4;
+            if (*part == '/') part++;
+            if (*part) {
+                char host[1024];
+                const char* how = create ? "w+b" : (mode & 2) ? "r+b" : "rb";
+                FILE* f = nvr_host_path(name, host, sizeof host) == 0 ? std::fopen(host, how) : nullptr;
+                if (!f) {
+                    clear_path(slot);
+                    return -216;
+                }
+                path.host = f;
+            }
+        }
+        path.type = row.type;
+        return slot;
+    }
+
+    const char* file = lower;
+    if (starts_with(lower, "/cd")) {
+        file = lower + 3;
+        if (*file == '@') file++;
+        if (*file == '/') file++;
+        if (!*file) {
+            path.type = PATH_CD_AUDIO;
+            return slot;
+        }
+    } else if (lower[0] == '/') {
+        log_msg(1, "I$Open of unknown device '%s'", name);
+        clear_path(slot);
+        return -216;
+    }
+    int32_t handle = cdfm_open(file);
+    if (handle < 0) {
+        clear_path(slot);
+        return -216;
+    }
+    path.type = PATH_CD_FILE;
+    path.cdfm_handle = uint32_t(handle);
+    return slot;
+}
+
+uint32_t os9_getstt(uint32_t p, uint32_t pc_after) {
+    p &= 0xFFFF;
+    if (p >= uint32_t(OS9_PATHS) || os9_paths[p].type == PATH_FREE) return fail(E_BPNUM, pc_after);
+    os9_path& path = os9_paths[p];
+    uint32_t code = cpu.d[1] & 0xFFFF;
+    switch (path.type) {
+    case PATH_CD_FILE:
+        switch (code) {
+        case 2: cpu.d[2] = cdfm_size(path.cdfm_handle); return ok(pc_after);
+        case 5: cpu.d[2] = cdfm_position(path.cdfm_handle); return ok(pc_after);
+        case 6:
+            if (cdfm_position(path.cdfm_handle) >= cdfm_size(path.cdfm_handle)) return fail(E_EOF, pc_after);
+            cpu.d[1] = 0;
+            return ok(pc_after);
+        default: return result(cdfm_getstat(code), pc_after);
+        }
+    case PATH_NVRAM:
+        if (code == 0) {
+            zero_options(cpu.a[0]);
+            return ok(pc_after);
+        }
+        if (code == 0x43) {
+            cpu.d[2] = free_nvram();
+            return ok(pc_after);
+        }
+        if (path.host && (code == 2 || code == 5 || code == 6)) {
+            long pos = std::ftell(path.host), size = file_size(path.host);
+            if (code == 2) cpu.d[2] = uint32_t(size);
+            if (code == 5) cpu.d[2] = uint32_t(pos);
+            if (code == 6 && pos >= size) return fail(E_EOF, pc_after);
+            return ok(pc_after);
+        }
+        log_msg(1, "GetStt %x on nvr path", code);
+        return fail(E_UNKSVC, pc_after);
+    case PATH_VIDEO: return result(ucm_getstat(code), pc_after);
+    case PATH_POINTER: return result(ptr_getstat(code), pc_after);
+    case PATH_CD_AUDIO: return result(audio_getstat(code), pc_after);
+    case PATH_CONSOLE:
+    case PATH_NULL:
+    case PATH_KEYBOARD:
+        if (code == 0) {
+            zero_options(cpu.a[0]);
+            return ok(pc_after);
+        }
+        return fail(code == 1 ? E_NOTRDY : E_UNKSVC, pc_after);
+    default: return fail(E_UNKSVC, pc_after);
+    }
+}
+
+uint32_t os9_io_call(uint16_t code, uint32_t pc_after) {
+    switch (code) {
+    case 0x82: return io_dup(pc_after);
+    case 0x83: return io_open(true, pc_after);
+    case 0x84: return io_open(false, pc_after);
+    case 0x87: return io_delete(pc_after);
+    case 0x88: return io_seek(pc_after);
+    case 0x89: return io_read(false, pc_after);
+    case 0x8a: return io_write(false, pc_after);
+    case 0x8b: return io_read(true, pc_after);
+    case 0x8c: return io_write(true, pc_after);
+    case 0x8d: return os9_getstt(cpu.d[0], pc_after);
+    case 0x8e: return io_setstt(pc_after);
+    case 0x8f: return io_close(pc_after);
+    default: return fail(E_UNKSVC, pc_after);  // the dispatcher reports unknown calls itself
+    }
+}

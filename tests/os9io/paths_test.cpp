@@ -1,0 +1,333 @@
+// OS-9 paths through the I$ calls: device names, slots, console, NVRAM files in a
+// temporary saves folder, status calls and I$Dup sharing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "os9/io.h"
+#include "runtime/cpu.h"
+#include "runtime/settings.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/machine.h"
+#include "tests/support/temp_dir.h"
+
+using namespace bztest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t PC_AFTER = 0x2004;
+constexpr uint32_t NAME = 0x3000, BUF = 0x4000;
+
+struct paths_fixture : ::testing::Test {
+    fresh_machine m;
+    temp_dir saves;
+
+    paths_fixture() {
+        std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.path.c_str());
+        os9_paths_init();
+    }
+    ~paths_fixture() override {
+        os9_paths_init();  // closes the host files before the folder goes
+        std::snprintf(saves_dir, sizeof saves_dir, "./saves");
+    }
+
+    // Runs an I$ call with the given D0, D1 and A0; returns the error (0 for success).
+    uint32_t io(uint16_t code, uint32_t d0, uint32_t d1 = 0, uint32_t a0 = BUF) {
+        cpu.d[0] = d0;
+        cpu.d[1] = d1;
+        cpu.a[0] = a0;
+        EXPECT_EQ(os9_io_call(code, PC_AFTER), PC_AFTER);
+        return cpu.c ? cpu.d[1] & 0xFFFF : 0;
+    }
+    // I$Open (or I$Create) of name: the path, or minus the error.
+    int open(const std::string& name, uint8_t mode = 1, bool create = false) {
+        poke_string(NAME, name);
+        uint32_t err = io(create ? 0x83 : 0x84, mode, 0, NAME);
+        return err ? -int(err) : int(cpu.d[0]);
+    }
+    uint32_t write(int path, const std::string& s, bool line = false) {
+        poke_string(BUF, s);
+        return io(line ? 0x8c : 0x8a, uint32_t(path), uint32_t(s.size()));
+    }
+    // Reads up to count bytes; the text read, or "E<error>".
+    std::string read(int path, uint32_t count, bool line = false) {
+        uint32_t err = io(line ? 0x8b : 0x89, uint32_t(path), count);
+        if (err) return "E" + std::to_string(err);
+        std::string s;
+        for (uint32_t i = 0; i < cpu.d[1]; i++) s += char(guest_rb(BUF + i));
+        return s;
+    }
+    uint32_t getstt(int path, uint32_t code) { return io(0x8d, uint32_t(path), code); }
+    std::string host_file(const std::string& name) const {
+        std::ifstream in(saves.path + "/" + name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void put_host_file(const std::string& name, const std::string& text) const {
+        std::ofstream(saves.path + "/" + name, std::ios::binary) << text;
+    }
+};
+
+}  // namespace
+
+TEST_F(paths_fixture, device_names_map_to_types_in_prefix_order) {
+    struct row {
+        const char* name;
+        uint32_t type;
+    };
+    const row rows[] = {
+        {"/nvr", PATH_NVRAM},        {"/NVR/", PATH_NVRAM},       {"/vid", PATH_VIDEO},       {"/Video", PATH_VIDEO},
+        {"/dev/vid", PATH_VIDEO},    {"/ptr", PATH_POINTER},      {"/cdikeys", PATH_POINTER}, {"/pt", PATH_POINTER},
+        {"/ap", PATH_CD_AUDIO},      {"/audio", PATH_CD_AUDIO},   {"/adpcm", PATH_CD_AUDIO},  {"/nil", PATH_NULL},
+        {"/terminal", PATH_NULL},    {"/t1", PATH_NULL},          {"/kb", PATH_KEYBOARD},     {"/cd", PATH_CD_AUDIO},
+        {"/cd/", PATH_CD_AUDIO},     {"/CD@/", PATH_CD_AUDIO},    {"/cd@", PATH_CD_AUDIO},
+    };
+    for (const auto& r : rows) {
+        int p = open(r.name);
+        ASSERT_GE(p, 3) << r.name;
+        EXPECT_EQ(os9_paths[p].type, r.type) << r.name;
+        EXPECT_STREQ(os9_paths[p].name, r.name);
+        EXPECT_EQ(os9_paths[p].host, nullptr) << r.name;
+        EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    }
+}
+
+TEST_F(paths_fixture, open_logs_and_moves_a0_past_the_name) {
+    log_capture log;
+    poke_string(NAME, "/nil rest");
+    EXPECT_EQ(io(0x84, 0x12345601, 0, NAME), 0u);
+    EXPECT_EQ(cpu.d[0], 3u);
+    EXPECT_EQ(cpu.a[0], NAME + 4);
+    EXPECT_TRUE(log.contains("I$Open '/nil' mode 1 -> 3")) << log.text();
+
+    // Unknown devices and missing disc files fail with 216; A0 stays.
+    EXPECT_EQ(open("/xyz"), -216);
+    EXPECT_EQ(cpu.a[0], NAME);
+    EXPECT_TRUE(log.contains("I$Open of unknown device '/xyz'"));
+    EXPECT_TRUE(log.contains("I$Open '/xyz' mode 1 -> -216"));
+    EXPECT_EQ(open("/cd/game.rtf"), -216);
+    EXPECT_EQ(open("game.rtf"), -216);
+    EXPECT_EQ(open("/cd@/game.rtf"), -216);
+    // A failed open leaves its slot free.
+    EXPECT_EQ(open("/kb"), 4);
+}
+
+TEST_F(paths_fixture, new_paths_take_the_lowest_free_slot_until_full) {
+    for (int i = 3; i < 32; i++) ASSERT_EQ(open("/nil"), i);
+    EXPECT_EQ(open("/nil"), -200);
+    EXPECT_EQ(os9_open_path("/kb", 1, false), -200);
+    EXPECT_EQ(io(0x82, 0), 200u);  // no slot for a dup either
+    EXPECT_EQ(io(0x8f, 17), 0u);
+    EXPECT_EQ(io(0x8f, 9), 0u);
+    EXPECT_EQ(open("/kb"), 9);
+    EXPECT_EQ(open("/kb"), 17);
+}
+
+TEST_F(paths_fixture, bad_path_numbers) {
+    struct row {
+        uint16_t code;
+        uint32_t path;
+        uint32_t err;
+    };
+    const row rows[] = {
+        {0x8f, 32, 201}, {0x8f, 5, 201}, {0x89, 40, 201}, {0x89, 5, 201}, {0x8b, 5, 201},
+        {0x8a, 5, 201},  {0x8c, 99, 201}, {0x8d, 5, 201}, {0x8d, 32, 201}, {0x8e, 5, 201},
+        {0x8e, 32, 201}, {0x82, 5, 201},  {0x82, 32, 201}, {0x88, 32, 201}, {0x88, 5, 0},
+        // Only the low word names the path.
+        {0x8f, 0x10005, 201}, {0x8f, 0x50001, 0},
+    };
+    for (const auto& r : rows) {
+        cpu.x = cpu.n = cpu.z = cpu.v = 1;
+        EXPECT_EQ(io(r.code, r.path, 0x12340000), r.err) << std::hex << r.code << " " << r.path;
+        if (r.err) {
+            EXPECT_EQ(cpu.d[1], 0x12340000u | r.err);
+        }
+        EXPECT_EQ(cpu.x + cpu.n + cpu.z + cpu.v, 4);
+    }
+}
+
+TEST_F(paths_fixture, console_writes_go_to_the_log) {
+    log_capture log;
+    EXPECT_EQ(write(1, "hi\rthere", true), 0u);
+    EXPECT_EQ(cpu.d[1], 3u);
+    EXPECT_TRUE(log.contains("[console] hi\n\n")) << log.text();
+    EXPECT_EQ(write(2, "a\rb"), 0u);
+    EXPECT_EQ(cpu.d[1], 3u);
+    EXPECT_TRUE(log.contains("[console] a\nb\n"));
+    EXPECT_EQ(write(1, std::string(600, 'x')), 0u);
+    EXPECT_EQ(cpu.d[1], 511u);
+    EXPECT_TRUE(log.contains("[console] " + std::string(511, 'x') + "\n"));
+
+    // Closing a console path keeps it; reading one gives end of file.
+    EXPECT_EQ(io(0x8f, 1), 0u);
+    EXPECT_EQ(write(1, "again"), 0u);
+    EXPECT_EQ(cpu.d[1], 5u);
+    EXPECT_EQ(read(0, 10), "E211");
+    // Writes to devices without output succeed and leave D1.
+    int nil = open("/nil");
+    EXPECT_EQ(write(nil, "abc"), 0u);
+    EXPECT_EQ(cpu.d[1], 3u);
+    cpu.d[1] = 0;
+    EXPECT_EQ(io(0x8a, uint32_t(nil), 77), 0u);
+    EXPECT_EQ(cpu.d[1], 77u);
+}
+
+TEST_F(paths_fixture, nvram_files_live_in_the_saves_folder) {
+    put_host_file("nvr_save1", "old contents");
+    int p = open("/NVR/SAVE1", 3, true);
+    ASSERT_GE(p, 3);
+    EXPECT_EQ(host_file("nvr_save1"), "");  // creating truncates
+    EXPECT_EQ(write(p, "hello world"), 0u);
+    EXPECT_EQ(cpu.d[1], 11u);
+    EXPECT_EQ(host_file("nvr_save1"), "hello world");  // flushed after every write
+
+    EXPECT_EQ(io(0x88, uint32_t(p), 6), 0u);
+    EXPECT_EQ(read(p, 100), "world");
+    EXPECT_EQ(read(p, 100), "E211");
+    EXPECT_EQ(io(0x88, uint32_t(p), 0), 0u);
+    EXPECT_EQ(read(p, 0), "");
+    EXPECT_EQ(cpu.d[1], 0u);
+    EXPECT_EQ(read(p, 5), "hello");
+    EXPECT_EQ(write(p, "!"), 0u);  // a write right after a read
+    EXPECT_EQ(host_file("nvr_save1"), "hello!world");
+
+    // Size, position and end of file.
+    EXPECT_EQ(getstt(p, 2), 0u);
+    EXPECT_EQ(cpu.d[2], 11u);
+    EXPECT_EQ(getstt(p, 5), 0u);
+    EXPECT_EQ(cpu.d[2], 6u);
+    cpu.d[1] = 6;
+    EXPECT_EQ(getstt(p, 6), 0u);
+    EXPECT_EQ(read(p, 100), "world");
+    EXPECT_EQ(getstt(p, 6), 211u);
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    EXPECT_EQ(os9_paths[p].type, uint32_t(PATH_FREE));
+
+    // Opening without the write bit reads; with it, updates in place; a missing file fails.
+    p = open("/nvr/save1", 1);
+    EXPECT_EQ(read(p, 3), "hel");
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    p = open("/nvr/save1", 2);
+    EXPECT_EQ(write(p, "J"), 0u);
+    EXPECT_EQ(host_file("nvr_save1"), "Jello!world");
+    EXPECT_EQ(open("/nvr/nothere", 1), -216);
+    EXPECT_EQ(open("/nvr/nothere", 3), -216);
+    EXPECT_FALSE(fs::exists(saves.path + "/nvr_nothere"));
+}
+
+TEST_F(paths_fixture, nvram_lines_end_after_a_carriage_return) {
+    put_host_file("nvr_lines", "ab\rcd");
+    int p = open("/nvr/lines");
+    EXPECT_EQ(read(p, 10, true), "ab\r");
+    EXPECT_EQ(read(p, 10, true), "cd");
+    EXPECT_EQ(read(p, 10, true), "E211");
+
+    int w = open("/nvr/out", 3, true);
+    EXPECT_EQ(write(w, "x\ryz", true), 0u);
+    EXPECT_EQ(cpu.d[1], 2u);
+    EXPECT_EQ(write(w, "", true), 0u);
+    EXPECT_EQ(cpu.d[1], 0u);
+    EXPECT_EQ(host_file("nvr_out"), "x\r");
+}
+
+TEST_F(paths_fixture, nvram_names_must_stay_in_the_saves_folder) {
+    std::string outside = fs::path(saves.path).parent_path().string();
+    for (const char* name : {"/nvr/../escape", "/nvr/a/b", "/nvr/a\\b", "/nvr/..", "/nvr//x"}) {
+        EXPECT_EQ(open(name, 3, true), -216) << name;
+        poke_string(NAME, name);
+        EXPECT_EQ(io(0x87, 0, 0, NAME), 216u) << name;
+    }
+    EXPECT_FALSE(fs::exists(saves.path + "/nvr_a"));
+    EXPECT_FALSE(fs::exists(outside + "/escape"));
+    char host[1024];
+    EXPECT_EQ(nvr_host_path("/NVR/Save", host, sizeof host), 0);
+    EXPECT_EQ(std::string(host), saves.path + "/nvr_save");
+    EXPECT_EQ(nvr_host_path("/nvr/", host, sizeof host), -1);
+}
+
+TEST_F(paths_fixture, delete_removes_only_nvram_files) {
+    log_capture log;
+    put_host_file("nvr_gone", "x");
+    poke_string(NAME, "/NVR/GONE");
+    EXPECT_EQ(io(0x87, 0, 0, NAME), 0u);
+    EXPECT_FALSE(fs::exists(saves.path + "/nvr_gone"));
+    EXPECT_TRUE(log.contains("I$Delete '/NVR/GONE'"));
+    EXPECT_EQ(io(0x87, 0, 0, NAME), 0u);  // already gone: still success
+    put_host_file("nvr_keep", "x");
+    for (const char* name : {"/nvrkeep", "keep", "/cd/keep", "/nvr"}) {
+        poke_string(NAME, name);
+        EXPECT_EQ(io(0x87, 0, 0, NAME), 216u) << name;
+    }
+    EXPECT_TRUE(fs::exists(saves.path + "/nvr_keep"));
+}
+
+TEST_F(paths_fixture, status_calls_by_device) {
+    int kb = open("/kb"), nvr = open("/nvr"), nil = open("/nil");
+    for (int p : {kb, nil, 0, nvr}) {
+        for (uint32_t i = 0; i < 130; i++) guest_wb(BUF + i, 0xEE);
+        EXPECT_EQ(getstt(p, 0), 0u) << p;
+        for (uint32_t i = 0; i < 128; i++) ASSERT_EQ(guest_rb(BUF + i), 0) << p;
+        EXPECT_EQ(guest_rb(BUF + 128), 0xEE);
+    }
+    EXPECT_EQ(getstt(kb, 1), 246u);
+    EXPECT_EQ(getstt(0, 1), 246u);
+    EXPECT_EQ(getstt(nil, 7), 208u);
+    log_capture log;
+    EXPECT_EQ(getstt(nvr, 2), 208u);  // the NVRAM device has no file
+    EXPECT_TRUE(log.contains("GetStt 2 on nvr path"));
+
+    // Set-status: NVRAM codes other than 0 and 2 are logged, all succeed; console ignores.
+    EXPECT_EQ(io(0x8e, uint32_t(nvr), 2), 0u);
+    EXPECT_EQ(io(0x8e, uint32_t(nvr), 0x30), 0u);
+    EXPECT_TRUE(log.contains("SetStt 30 on nvr path"));
+    EXPECT_FALSE(log.contains("SetStt 2 on"));
+    EXPECT_EQ(io(0x8e, uint32_t(kb), 0x99), 0u);
+    EXPECT_EQ(io(0x8e, 1, 0x99), 0u);
+}
+
+TEST_F(paths_fixture, free_nvram_counts_files_but_the_csd) {
+    int nvr = open("/nvr");
+    EXPECT_EQ(getstt(nvr, 0x43), 0u);
+    EXPECT_EQ(cpu.d[2], 8192u);
+    put_host_file("nvr_csd", std::string(128, 'c'));
+    put_host_file("nvr_a", std::string(62, 'a'));
+    put_host_file("NVR_B", std::string(100, 'b'));
+    put_host_file("other", std::string(500, 'o'));
+    EXPECT_EQ(getstt(nvr, 0x43), 0u);
+    EXPECT_EQ(cpu.d[2], 7902u);
+    put_host_file("nvr_big", std::string(8000, 'x'));
+    EXPECT_EQ(getstt(nvr, 0x43), 0u);
+    EXPECT_EQ(cpu.d[2], 0u);
+}
+
+// A dup shares the file and its position; closing either twin leaves the other working.
+TEST_F(paths_fixture, dup_shares_the_host_file_until_the_last_close) {
+    put_host_file("nvr_shared", "abcdef");
+    int p = open("/nvr/shared", 3);
+    ASSERT_EQ(io(0x82, uint32_t(p)), 0u);
+    int q = int(cpu.d[0]);
+    EXPECT_EQ(q, p + 1);
+    EXPECT_EQ(os9_paths[q].host, os9_paths[p].host);
+    EXPECT_EQ(read(p, 2), "ab");
+    EXPECT_EQ(read(q, 2), "cd");  // one position for both
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    EXPECT_EQ(read(q, 2), "ef");
+    EXPECT_EQ(write(q, "g"), 0u);
+    EXPECT_EQ(host_file("nvr_shared"), "abcdefg");
+    EXPECT_EQ(io(0x8f, uint32_t(q)), 0u);
+    EXPECT_EQ(io(0x8f, uint32_t(q)), 201u);
+
+    // A dup of a console path is a console path of its own.
+    ASSERT_EQ(io(0x82, 1), 0u);
+    EXPECT_EQ(os9_paths[cpu.d[0]].type, uint32_t(PATH_CONSOLE));
+}
+
+TEST_F(paths_fixture, calls_outside_the_path_table_are_unknown) {
+    for (uint16_t code : {0x80, 0x81, 0x85, 0x86, 0x90}) EXPECT_EQ(io(code, 0), 208u) << code;
+}
