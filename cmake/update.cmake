@@ -1,12 +1,20 @@
 # The update check: where it asks, and this machine's backend (libcurl, an SDL box).
 set(BZ_UPDATE_API_HOST "api.github.com" CACHE STRING "Host name of the release service's API")
 set(BZ_UPDATE_REPO "brimblezorbo/brimblezorbo" CACHE STRING "Repository path (owner/name) on the release service")
-set(BZ_UPDATE_PAGE_PREFIX "https://github.com/${BZ_UPDATE_REPO}/releases/" CACHE STRING
-  "Address every release page of the project starts with")
-set_property(SOURCE host/update.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set(BZ_UPDATE_PAGE_PREFIX "" CACHE STRING
+  "Address every release page of the project starts with (empty: https://github.com/<repo>/releases/)")
+set(BZ_UPDATE_PAGE "${BZ_UPDATE_PAGE_PREFIX}")
+if(BZ_UPDATE_PAGE STREQUAL "")
+  set(BZ_UPDATE_PAGE "https://github.com/${BZ_UPDATE_REPO}/releases/")
+endif()
+if(NOT BZ_UPDATE_PAGE MATCHES "^https://[^/]+/")
+  message(FATAL_ERROR "BZ_UPDATE_PAGE_PREFIX must be an https address")
+endif()
+set(BZ_UPDATE_DEFINITIONS
   BZ_UPDATE_API_HOST="${BZ_UPDATE_API_HOST}"
   BZ_UPDATE_REPO="${BZ_UPDATE_REPO}"
-  BZ_UPDATE_PAGE_PREFIX="${BZ_UPDATE_PAGE_PREFIX}")
+  BZ_UPDATE_PAGE_PREFIX="${BZ_UPDATE_PAGE}")
+set_property(SOURCE host/update.cpp APPEND PROPERTY COMPILE_DEFINITIONS ${BZ_UPDATE_DEFINITIONS})
 
 find_package(CURL REQUIRED)
 find_package(SDL2 REQUIRED)

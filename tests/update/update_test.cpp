@@ -15,8 +15,14 @@
 #include "runtime/log.h"
 #include "runtime/paths.h"
 
+#ifndef BZ_UPDATE_REPO
+#define BZ_UPDATE_REPO "brimblezorbo/brimblezorbo"
+#define BZ_UPDATE_PAGE_PREFIX "https://github.com/" BZ_UPDATE_REPO "/releases/"
+#endif
+
 namespace {
 namespace fs = std::filesystem;
+const std::string page_prefix = BZ_UPDATE_PAGE_PREFIX;
 
 std::string read_file(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -26,7 +32,7 @@ std::string read_file(const fs::path& path) {
 }
 
 std::string release(const std::string& tag, bool prebuilt = false,
-                    const std::string& page = "https://github.com/brimblezorbo/brimblezorbo/releases/tag/v9") {
+                    const std::string& page = page_prefix + "tag/v9") {
     std::string s = "{\"url\":\"x\",\"html_url\":\"" + page + "\",\"tag_name\":\"" + tag + "\",\"assets\":[";
     if (prebuilt) s += "{\"name\":\"brimblezorbo-" + tag + "-win64.zip\"}";
     return s + "]}";
@@ -168,9 +174,8 @@ TEST_F(update_check, TheCheckKeyDecidesWhetherToAsk) {
         EXPECT_EQ(fake::platform.requests.size(), r.asks ? 1u : 0u) << r.ini;
     }
     ASSERT_EQ(fake::platform.requests.size(), 1u);
-    EXPECT_EQ(fake::platform.requests[0].path.rfind("/repos/", 0), 0u);
-    EXPECT_NE(fake::platform.requests[0].path.find("/releases/latest"), std::string::npos);
-    EXPECT_FALSE(fake::platform.requests[0].host.empty());
+    EXPECT_EQ(fake::platform.requests[0].host, BZ_UPDATE_API_HOST);
+    EXPECT_EQ(fake::platform.requests[0].path, "/repos/" BZ_UPDATE_REPO "/releases/latest");
 }
 
 TEST_F(update_check, OnlyNewerUnskippedReleasesAreOffered) {
@@ -250,10 +255,8 @@ TEST_F(update_check, YesStartsTheUpdaterBesideTheProgram) {
     EXPECT_EQ(fake::platform.starts[0].folder, dir.string());
     std::vector<std::string> args = split_command_line(fake::platform.starts[0].arguments.c_str());
     ASSERT_EQ(args.size(), 15u) << fake::platform.starts[0].arguments;
-    EXPECT_EQ(args[6].find('/') != std::string::npos, true);  // the repository, owner/name
-    args[6] = "repo";
     EXPECT_EQ(args, (std::vector<std::string>{"-NoProfile", "-ExecutionPolicy", "Bypass", "-File", script, "-Repo",
-                                               "repo", "-Tag", "v1.0.4", "-InstallDir", dir.string(), "-WaitPid",
+                                               BZ_UPDATE_REPO, "-Tag", "v1.0.4", "-InstallDir", dir.string(), "-WaitPid",
                                                "4242", "-Relaunch", "/opt/bz/brimblezorbo-hd"}));
     EXPECT_NE(log_text().find("update: started update to v1.0.4\n"), std::string::npos);
 
@@ -292,14 +295,16 @@ TEST_F(update_check, AnUpdaterThatCannotStartIsNotAnUpdate) {
 }
 
 TEST_F(update_check, WithoutTheScriptYesOpensOnlyTheProjectsReleasePage) {
-    const std::string ours = "https://github.com/brimblezorbo/brimblezorbo/releases/tag/v1.0.4";
+    const std::string ours = page_prefix + "tag/v1.0.4";
+    const std::string host_part = page_prefix.substr(page_prefix.find("://") + 3);
     struct row { std::string page; bool opened; };
     const row rows[] = {
         {ours, true},
         {"", false},
-        {"http://github.com/brimblezorbo/brimblezorbo/releases/tag/v1.0.4", false},
-        {"https://example.com/brimblezorbo/brimblezorbo/releases/tag/v1.0.4", false},
-        {"https://github.com/brimblezorbo/brimblezorbo/releases/../../other", false},
+        {"http://" + host_part + "tag/v1.0.4", false},
+        {"https://example.com/" + host_part + "tag/v1.0.4", false},
+        {page_prefix + "../../other", false},
+        {page_prefix.substr(0, page_prefix.size() - 1) + "x/tag/v1.0.4", false},
         {ours + " --new-window", false},
         {ours + "&calc", false},
         {"file:///etc/passwd", false},
