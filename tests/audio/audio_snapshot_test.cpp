@@ -8,30 +8,15 @@
 
 #include "runtime/cpu.h"
 #include "runtime/snapshot.h"
+#include "tests/support/section_io.h"
 #include "tests/audio/audio_fixture.h"
 
 using namespace audiotest;
 
 namespace {
 
-std::vector<uint8_t> save_audio() {
-    snapshot_stream s;
-    snapshot_begin_save(&s);
-    audio_snapshot(&s);
-    std::vector<uint8_t> out(s.data, s.data + s.size);
-    snapshot_free(&s);
-    return out;
-}
-
-// Loads a section; returns the failed flag.
-int load_audio(const std::vector<uint8_t>& bytes) {
-    snapshot_stream s;
-    snapshot_begin_load(&s, bytes.data(), bytes.size());
-    audio_snapshot(&s);
-    int failed = s.failed || s.pos != s.size;
-    snapshot_free(&s);
-    return failed;
-}
+std::vector<uint8_t> save_audio() { return bztest::save_section(audio_snapshot); }
+int load_audio(const std::vector<uint8_t>& bytes) { return bztest::load_section(audio_snapshot, bytes); }
 
 void advance_to(int64_t t) {
     cpu.counter = t;
