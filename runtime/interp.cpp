@@ -676,11 +676,11 @@ struct decode_table {
         }
     }
 };
-const decode_table& table() {
+// Built on first use, so that interpreting during another file's start-up finds it ready.
+const handler* table() {
     static const decode_table t;
-    return t;
+    return t.at;
 }
-const handler* const decoded = table().at;
 
 // Restores the outer interpretation's globals, also when a fatal stop unwinds.
 struct saved_globals {
@@ -698,7 +698,7 @@ struct saved_globals {
 void interp_step() {
     uint32_t op = guest_rw(interp_pc);
     interp_pc += 2;
-    decoded[op](op);
+    table()[op](op);
 }
 
 uint32_t interpret_until(uint32_t pc, uint32_t stop_pc) {
@@ -707,7 +707,7 @@ uint32_t interpret_until(uint32_t pc, uint32_t stop_pc) {
     interp_stop_pc = stop_pc;
     interp_leave = 0;
     const bool all = interpret_all != 0;
-    const handler* const t = decoded;
+    const handler* const t = table();
     for (;;) {
         uint32_t at = interp_pc;
         if (!all && in_recompiled_range(at)) break;

@@ -340,3 +340,35 @@ TEST_F(interp, the_chk_bound_holds_inclusive) {
 }
 
 }  // namespace
+
+namespace {
+
+// Privileged, 68010/68020 and other opcodes outside the interpreter's table stop the
+// program with the opcode and its pc, as do the mode 7 addresses above immediate.
+TEST(interp_table, opcodes_outside_the_table_are_fatal) {
+    const uint16_t opcodes[] = {
+        0x4E70, 0x4E72, 0x4E73, 0x4E74, 0x4E7A, 0x4E60, 0x4E68,  // RESET STOP RTE RTD MOVEC MOVE USP
+        0x4E41, 0x4E4F,                                          // TRAP #1, #15
+        0x0E10, 0x00D0, 0x06C0, 0x0CFC,                          // MOVES CMP2 RTM CAS2
+        0x4100, 0x4C00, 0x4C40, 0x42C0, 0x4808, 0x49C0,          // CHK.L MULL DIVL MOVE CCR LINK.L EXTB
+        0xE8C0, 0xEFC0,                                          // bit fields
+        0x8140, 0x8180,                                          // PACK UNPK
+        0x7100, 0xA000, 0xF000,                                  // MOVEQ with bit 8, A-line, F-line
+        0x303D, 0x303E, 0x303F, 0x4A3C,                          // mode 7 registers 5-7, TST #imm
+        0x1008, 0x5208, 0x4EC0, 0x4E98,                          // MOVE.B An, ADDQ.B An, JMP Dn, JSR (An)+
+    };
+    fresh_machine m;
+    for (uint16_t op : opcodes) {
+        guest_ww(0x280000, op);
+        char want[64];
+        std::snprintf(want, sizeof want, "interpreter: unsupported opcode %04x at 280000", op);
+        try {
+            interpret(0x280000);
+            ADD_FAILURE() << std::hex << op << " ran";
+        } catch (const fatal_stop& e) {
+            EXPECT_EQ(std::string(e.what()), want);
+        }
+    }
+}
+
+}  // namespace
