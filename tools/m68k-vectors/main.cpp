@@ -109,6 +109,19 @@ void clear_ram(const vec68k::test_case& t) {
         }
 }
 
+// Every case clears the bytes it listed, so memory left non-zero after a file was written
+// by some case where the machine should not have written. Returns the first such address.
+long stray_write() {
+    const uint64_t* w = reinterpret_cast<const uint64_t*>(cpu.mem);
+    for (size_t i = 0; i < GUEST_RAM_SIZE / 8; i++)
+        if (w[i]) {
+            size_t at = i * 8;
+            while (!cpu.mem[at]) at++;
+            return long(at);
+        }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +197,11 @@ int main(int argc, char** argv) {
                 f++;
                 if (shown++ < (getenv("VEC_ALL") ? 100000 : 3)) std::printf("  FAIL %s:%s\n", t.name.c_str(), diffs.c_str());
             }
+        }
+        if (long at = stray_write(); at >= 0) {
+            std::printf("  FAIL memory written outside the expected bytes, first at %06lx\n", at);
+            std::memset(cpu.mem, 0, GUEST_RAM_ALLOC);
+            f++;
         }
         std::printf("%s: %ld passed, %ld failed, %ld skipped\n", name.c_str(), p, f, s);
         passed += p;
