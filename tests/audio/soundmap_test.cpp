@@ -7,6 +7,8 @@
 #include "cdi/adpcm.h"
 #include "runtime/cpu.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/log_capture.h"
+#include "runtime/settings.h"
 
 using namespace audiotest;
 
@@ -369,6 +371,37 @@ TEST(AudioRender, PumpTrimsTheStreamBacklog) {
     ASSERT_EQ(m.c.frames.size(), 2u * 25000);
     for (size_t i = 0; i < 22050; i++) ASSERT_NE(left_at(m.c, i), 0) << i;
     EXPECT_EQ(left_at(m.c, 22050), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoundMap, TraceLines) {
+    audio_machine m;
+    bztest::log_capture log;
+    log_level = 2;
+    map_info a = make_map();
+    map_info b = make_map();
+    sd_loop(a.id, 0xffff);
+    sc_atten(0x00FF00FF);
+    sm_out(a.id, 0);
+    sm_out(b.id, 0);
+    advance_to(cycle_of_sample(262));
+    sm_off();
+    log_level = 1;
+    for (const char* line : {
+             "SM_Creat coding 00 groups 1 -> 1 @200030\n",
+             "SM_Creat coding 00 groups 1 -> 2 @",
+             "SD_Loop sm 1 start 0 count 0 loops -1\n",
+             "SC_Atten 00ff00ff\n",
+             "sm_decode id 1 cyc 0 rendered 0 ck ",
+             "SM_Out 1 start (261 samples)\n",
+             "SM_Out 2 queued\n",
+             "SM switch to 2 at 261\n",
+             "SM_Off\n",
+         })
+        EXPECT_TRUE(log.contains(line)) << line << log.text();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "tests/cdfm/cdfm_fixture.h"
 #include "tests/support/log_capture.h"
+#include "runtime/settings.h"
 
 using namespace cdfmtest;
 using bztest::SM_AUDIO;
@@ -415,6 +416,99 @@ TEST(CdfmPlay, SetStatAndGetStatCodes) {
     EXPECT_EQ(cdfm_getstat(0x3B), 190u);
     EXPECT_EQ(cdfm_getstat(0x2C), 208u);
     EXPECT_TRUE(log.contains("cdfm: unknown getstat 2c"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(interleaved, TraceLines) {
+    b.add_rt_file(b.root(), "movie.rtf", sectors, {.fnum = 1});
+    cdfm_machine m(b);
+    lists();
+    bztest::log_capture log;
+    log_level = 3;
+    start_play("movie.rtf");
+    for (int i = 0; i < 6; i++) play_sector();
+    log_level = 1;
+    for (const char* line : {
+             "SS_Play movie.rtf pcb 010000 from sector 0 chan 00000007 achan 0000 rec 5\n",
+             "  video cil 010100 chan 0 -> pcl 011000 ctrl 00 buf 020000 sz 2 cnt 0 nxt 011040 sig 16\n",
+             "  audio cil 010200 chan 2 -> pcl 011100 ctrl 00 buf 040000 sz 1 cnt 0 nxt 000000 sig 48\n",
+             "  data cil 010300 chan 1 -> pcl 011080 ctrl 00 buf 030000 sz 1 cnt 0 nxt 0110c0 sig 32\n",
+             "  sector 2 fn 1 ch 0 sm 32 ci 0d\n",
+             "PCL 011080 full (1 sectors, buf 030000), sig 32\n",
+             "play finished (err 0), sig 128\n",
+         })
+        EXPECT_TRUE(log.contains(line)) << line << log.text();
+}
+
+TEST(CdfmPlay, CopiesNearTheTopOfGuestMemoryWrap) {
+    bztest::disc_builder b;
+    b.add_rt_file(b.root(), "w.rtf", {rt_sector::data_sector(0, pattern(3))}, {.fnum = 1});
+    std::vector<uint8_t> contents = pattern(4, 3000);
+    b.add_file(b.root(), "r.bin", contents);
+    cdfm_machine m(b);
+    write_pcb({.chan = 1});
+    write_pcl(0x12000, 0, 0, 0xFFFF00, 1);
+    guest_wl(DATA_CIL, 0x12000);
+    start_play("w.rtf");
+    play_sector();
+    EXPECT_TRUE(guest_equals(0xFFFF00, pattern(3), 256));
+    EXPECT_EQ(guest_rb(0), pattern(3)[256]);
+    EXPECT_EQ(guest_rb(2047 - 256), pattern(3)[2047]);
+
+    int32_t h = cdfm_open("r.bin");
+    uint32_t got;
+    ASSERT_EQ(cdfm_read(h, 0x1FFFFF0, 3000, &got), 0u);  // masked to 0xFFFFF0, then wraps
+    EXPECT_EQ(got, 3000u);
+    EXPECT_TRUE(guest_equals(0xFFFFF0, contents, 16));
+    EXPECT_EQ(guest_rb(0), contents[16]);
+    EXPECT_EQ(guest_rb(3000 - 17), contents[2999]);
+}
+
+}  // namespace
+
+namespace {
+
+// Two files on one run of sectors, told apart by their file numbers.
+TEST(CdfmPlay, TwoInterleavedFilesShareTheSectors) {
+    bztest::disc_builder b;
+    std::vector<rt_sector> s;
+    for (int k = 0; k < 6; k++) {
+        rt_sector sec = rt_sector::data_sector(0, pattern(k), k == 4 ? SM_EOF : 0);
+        sec.file_number = 1 + k % 2;  // even sectors file 1, odd ones file 2
+        s.push_back(sec);
+    }
+    int node = b.add_rt_file(b.root(), "one.rtf", s, {.fnum = 1});
+    b.add_link(b.root(), "two.rtf", node, {.fnum = 2});
+    cdfm_machine m(b);
+    write_pcb({.signal = 0x77, .chan = 1});
+    constexpr uint32_t P = 0x12000;
+    write_pcl(P, 0, 0, 0x30000, 10);
+    guest_wl(DATA_CIL, P);
+    start_play("two.rtf");
+    for (int k = 0; k < 6; k++) {
+        play_sector();
+        EXPECT_EQ(pcl_cnt(P), 2048u * uint32_t((k + 1) / 2)) << "after sector " << k;
+    }
+    EXPECT_TRUE(guest_equals(0x30000, pattern(1), 2048));
+    EXPECT_TRUE(guest_equals(0x30000 + 2048, pattern(3), 2048));
+    EXPECT_TRUE(guest_equals(0x30000 + 4096, pattern(5), 2048));
+    EXPECT_EQ(guest_rb(PCB), 0u) << "file 1's end of file does not end file 2's play";
+    play_sector();
+    EXPECT_EQ(guest_rb(PCB), 1u);
+    EXPECT_EQ(m.values(), (std::vector<uint32_t>{0x77}));
+
+    // Playing file 1 stops at its end-of-file sector 4.
+    write_pcb({.signal = 0x78, .chan = 1});
+    write_pcl(P, 0, 0, 0x30000, 10);
+    guest_wl(DATA_CIL, P);
+    start_play("one.rtf");
+    for (int k = 0; k < 5; k++) play_sector();
+    EXPECT_EQ(pcl_cnt(P), 3u * 2048);
+    EXPECT_EQ(guest_rb(PCB), 1u);
+    EXPECT_TRUE(guest_equals(0x30000 + 4096, pattern(4), 2048));
 }
 
 }  // namespace
