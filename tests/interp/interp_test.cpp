@@ -24,6 +24,13 @@ uint32_t wrapped_os9_syscall(uint16_t code, uint32_t pc_after) __asm__("__wrap__
 uint32_t wrapped_os9_syscall(uint16_t code, uint32_t pc_after) {
     return syscall_hook ? syscall_hook(code, pc_after) : pc_after;
 }
+// The service only sets the next deadline, a short way on.
+static long services_run;
+void wrapped_os9_service() __asm__("__wrap__Z11os9_servicev");
+void wrapped_os9_service() {
+    services_run++;
+    cpu.deadline = cpu.counter + 1000;
+}
 int wrapped_capture_begin() __asm__("__wrap__Z20smooth_capture_beginv");
 int wrapped_capture_begin() { return ++capture_begins, 1; }
 void wrapped_capture_end(int) __asm__("__wrap__Z18smooth_capture_endi");
@@ -267,6 +274,17 @@ TEST_F(interp, reaching_the_recompiled_range_returns_without_executing) {
 TEST_F(interp, recompiled_code_calling_interpreted_code_gets_control_back) {
     interp_test::interpreted_callee = sym("add_three");
     EXPECT_EQ(bztest::call_c(0x0e1200, {10}), 113u);
+}
+
+// The interpreted callee stops for the deadline several times; each time the run loop runs
+// the service and re-enters the loop head, and the routine still gets its return.
+TEST_F(interp, a_yielding_interpreted_callee_returns_to_its_recompiled_caller) {
+    interp_test::interpreted_callee = sym("dbcc_loop");
+    services_run = 0;
+    cpu.deadline = 1000;
+    EXPECT_EQ(bztest::call_c(0x0e1200, {5000}), 0xFFFFu + 100);
+    EXPECT_EQ(cpu.d[1], 5001u);
+    EXPECT_GE(services_run, 9);  // about 10,000 instructions, a deadline every 1,000
 }
 
 TEST_F(interp, interp_all_interprets_calls_into_the_range_too) {
