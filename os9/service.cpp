@@ -9,7 +9,8 @@
 #include "os9/io.h"
 #include "os9/kernel.h"
 
-os9_timer_state os9_timers;
+// At their start values even before os9_init_timers, so an early service cannot spin.
+os9_timer_state os9_timers = {FIELD_PERIOD, SECTOR_PERIOD, FIELD_PERIOD, SECTOR_PERIOD};
 os9_device_calls os9_devices = {sm_end_cycle, sm_check_end, play_sector, video_field, audio_pump};
 
 void os9_devices_reset() { os9_devices = {sm_end_cycle, sm_check_end, play_sector, video_field, audio_pump}; }
@@ -25,7 +26,7 @@ void os9_tables_reset() {
     line_event = nullptr;
     std::memset(os9_alarms, 0, sizeof os9_alarms);
     os9_next_alarm_id = 1;
-    os9_timers = os9_timer_state{};
+    os9_timers = {FIELD_PERIOD, SECTOR_PERIOD, FIELD_PERIOD, SECTOR_PERIOD};
     os9_devices_reset();
     os9_unimplemented_reset();
 }

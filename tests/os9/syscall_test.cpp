@@ -61,15 +61,15 @@ TEST(Dispatcher, TraceLinesNameTheCallerAndTheBacktrace) {
     cpu.a[7] = 0x3000;
     guest_wl(0x3000, 0x00000101);  // odd: not a caller
     guest_wl(0x3004, 0x00000200);  // outside the recompiled range
-    guest_wl(0x3008, 0x00100100);
-    guest_wl(0x300c, 0x000e2000);
+    guest_wl(0x3008, 0x000e2000);
+    guest_wl(0x300c, 0x00100100);
     cpu.d[0] = 1; cpu.d[1] = 2; cpu.d[2] = 3; cpu.a[0] = 0x12345678;
     sys(0x0c);
     std::string log = m.log_text();
-    EXPECT_NE(log.find("os9 0c d0=00000001 d1=00000002 d2=00000003 a0=345678 from 002004 caller 100100 (?)"),
+    EXPECT_NE(log.find("os9 0c d0=00000001 d1=00000002 d2=00000003 a0=345678 from 002004 caller 0e2000 (?)"),
               std::string::npos) << log;
     // Longs are read every two bytes, so halves of neighbours are scanned as well.
-    EXPECT_NE(log.find("   bt: 100100 0e2000"), std::string::npos) << log;
+    EXPECT_NE(log.find("   bt: 0e2000 100100"), std::string::npos) << log;
     log_level = 1;
 }
 
