@@ -62,6 +62,9 @@ machine_state capture_state() {
     for (size_t i = 0; i < GUEST_RAM_SIZE; i += 8) {
         uint64_t w;
         std::memcpy(&w, cpu.mem + i, 8);
+        // Every OS-9 service refreshes the tick count at 0x1054, so a run that goes back
+        // to the run loop more often differs there and nowhere else.
+        if (i == 0x1050) w &= 0x00000000FFFFFFFFull;
         h = (h ^ w) * 1099511628211ull;
     }
     s.ram_hash = h;
