@@ -271,9 +271,9 @@ static uint32_t sm_create() {
     const uint32_t groups = d_word(4);
     const uint32_t bytes = groups * ADPCM_GROUP_BYTES;
     const uint32_t descriptor = device_alloc_mem(MAP_DESCRIPTOR_BYTES);
-    const uint32_t buffer = descriptor && bytes ? device_alloc_mem(bytes) : 0;
-    // A full pool must not leave a map whose descriptor is guest address 0.
-    if (!descriptor || (bytes && !buffer)) {
+    const uint32_t buffer = descriptor ? device_alloc_mem(bytes) : 0;
+    // A full pool must not leave a map whose descriptor or buffer is guest address 0.
+    if (!descriptor || !buffer) {
         if (descriptor) device_free_mem(descriptor, MAP_DESCRIPTOR_BYTES);
         if (log_level >= 2) log_msg(2, "SM_Creat coding %02x groups %u: no memory", coding, groups);
         return 207;
@@ -300,7 +300,7 @@ static void sm_release(uint32_t id) {
     if (!valid_map(id)) return;
     if ((playing.active && playing.slot == int32_t(id)) || (queued.active && queued.slot == int32_t(id))) sm_stop();
     sound_map& m = maps[id];
-    if (m.buffer) device_free_mem(m.buffer, uint32_t(m.groups) * ADPCM_GROUP_BYTES);
+    device_free_mem(m.buffer, uint32_t(m.groups) * ADPCM_GROUP_BYTES);
     device_free_mem(m.descriptor, MAP_DESCRIPTOR_BYTES);
     m = sound_map{};
 }

@@ -405,3 +405,26 @@ TEST(SoundMap, TraceLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundMap, EmptyMapEndsAtOnceAndNeverLoopsForever) {
+    audio_machine m;
+    ASSERT_EQ(sm_creat(2, 0), 0u);
+    uint32_t id = cpu.d[0];
+    EXPECT_NE(cpu.a[0], 0u);
+    status_block(STATUS_A, 0x71);
+    cpu.counter = 5000;
+    sm_out(id, STATUS_A);
+    EXPECT_EQ(sm_end_cycle(), cycle_of_sample(5000 * 44100 / 4000000));
+    sm_check_end();
+    EXPECT_EQ(m.c.signals.size(), 1u);
+
+    sd_loop(id, 0xffff);
+    sm_out(id, STATUS_B);
+    sm_check_end();
+    EXPECT_EQ(sm_end_cycle(), INT64_MAX) << "stopped without completion";
+    EXPECT_EQ(m.c.signals.size(), 1u);
+}
+
+}  // namespace
