@@ -7,10 +7,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "cdi/cdfm.h"
+#include "cdi/disc.h"
 #include "os9/io.h"
 #include "runtime/cpu.h"
 #include "runtime/settings.h"
+#include "tests/support/disc_builder.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/machine.h"
 #include "tests/support/temp_dir.h"
@@ -330,4 +334,70 @@ TEST_F(paths_fixture, dup_shares_the_host_file_until_the_last_close) {
 
 TEST_F(paths_fixture, calls_outside_the_path_table_are_unknown) {
     for (uint16_t code : {0x80, 0x81, 0x85, 0x86, 0x90}) EXPECT_EQ(io(code, 0), 208u) << code;
+}
+
+namespace {
+
+// Paths on the files of a synthetic disc.
+struct cd_paths_fixture : paths_fixture {
+    std::vector<uint8_t> contents = std::vector<uint8_t>(5000);
+    cd_paths_fixture() {
+        for (size_t i = 0; i < contents.size(); i++) contents[i] = uint8_t(i * 13 + 1);
+        disc_builder b;
+        b.add_file(b.add_dir(b.root(), "DATA"), "game.rtf", contents);
+        b.write(saves.file("disc.bin"));
+        EXPECT_EQ(disc_open(saves.file("disc.bin").c_str()), 0);
+        cdfm_reset();
+    }
+    ~cd_paths_fixture() override {
+        os9_paths_init();
+        cdfm_reset();
+    }
+    std::string want(size_t from, size_t n) const {
+        return std::string(contents.begin() + long(from), contents.begin() + long(from + n));
+    }
+};
+
+}  // namespace
+
+TEST_F(cd_paths_fixture, disc_files_read_seek_and_report_size_and_position) {
+    for (const char* name : {"game.rtf", "/cd/GAME.RTF", "/cd@/game.rtf", "/cdgame.rtf"}) {
+        int p = open(name);
+        ASSERT_GE(p, 3) << name;
+        EXPECT_EQ(os9_paths[p].type, uint32_t(PATH_CD_FILE));
+        EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    }
+    EXPECT_EQ(open("/cd/missing"), -216);
+
+    int p = open("/cd/game.rtf");
+    EXPECT_EQ(read(p, 100), want(0, 100));
+    EXPECT_EQ(getstt(p, 2), 0u);
+    EXPECT_EQ(cpu.d[2], 5000u);
+    EXPECT_EQ(getstt(p, 5), 0u);
+    EXPECT_EQ(cpu.d[2], 100u);
+    cpu.d[1] = 0x77;
+    EXPECT_EQ(getstt(p, 6), 0u);
+    EXPECT_EQ(cpu.d[1], 0u);
+    EXPECT_EQ(io(0x88, uint32_t(p), 4990), 0u);
+    EXPECT_EQ(read(p, 100, true), want(4990, 10));  // ReadLn reads a disc file like Read
+    EXPECT_EQ(getstt(p, 6), 211u);
+    EXPECT_EQ(read(p, 100), "E211");
+    EXPECT_EQ(getstt(p, 0x50), 208u);  // other codes go to the file manager
+    EXPECT_EQ(io(0x8e, uint32_t(p), 0x30, 0), 0u);  // its seek code: position := D2
+}
+
+TEST_F(cd_paths_fixture, dup_keeps_the_disc_file_open_until_the_last_close) {
+    int p = open("/cd/game.rtf");
+    ASSERT_EQ(io(0x82, uint32_t(p)), 0u);
+    int q = int(cpu.d[0]);
+    uint32_t handle = os9_paths[p].cdfm_handle;
+    EXPECT_EQ(os9_paths[q].cdfm_handle, handle);
+    EXPECT_EQ(read(p, 10), want(0, 10));
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    EXPECT_EQ(read(q, 10), want(10, 10));
+    EXPECT_EQ(io(0x8f, uint32_t(q)), 0u);
+    // Both closed: the handle is free again, so the next open gets it.
+    int r = open("/cd/game.rtf");
+    EXPECT_EQ(os9_paths[r].cdfm_handle, handle);
+    EXPECT_EQ(read(r, 10), want(0, 10));
 }
