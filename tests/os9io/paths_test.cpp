@@ -67,6 +67,13 @@ struct paths_fixture : ::testing::Test {
         return s;
     }
     uint32_t getstt(int path, uint32_t code) { return io(0x8d, uint32_t(path), code); }
+    // GetStt 2 (size) and 5 (position).
+    void expect_size_and_position(int path, uint32_t size, uint32_t position) {
+        EXPECT_EQ(getstt(path, 2), 0u);
+        EXPECT_EQ(cpu.d[2], size);
+        EXPECT_EQ(getstt(path, 5), 0u);
+        EXPECT_EQ(cpu.d[2], position);
+    }
     std::string host_file(const std::string& name) const {
         std::ifstream in(saves.path + "/" + name, std::ios::binary);
         std::stringstream ss;
@@ -202,10 +209,7 @@ TEST_F(paths_fixture, nvram_files_live_in_the_saves_folder) {
     EXPECT_EQ(host_file("nvr_save1"), "hello!world");
 
     // Size, position and end of file.
-    EXPECT_EQ(getstt(p, 2), 0u);
-    EXPECT_EQ(cpu.d[2], 11u);
-    EXPECT_EQ(getstt(p, 5), 0u);
-    EXPECT_EQ(cpu.d[2], 6u);
+    expect_size_and_position(p, 11, 6);
     cpu.d[1] = 6;
     EXPECT_EQ(getstt(p, 6), 0u);
     EXPECT_EQ(read(p, 100), "world");
@@ -371,10 +375,7 @@ TEST_F(cd_paths_fixture, disc_files_read_seek_and_report_size_and_position) {
 
     int p = open("/cd/game.rtf");
     EXPECT_EQ(read(p, 100), want(0, 100));
-    EXPECT_EQ(getstt(p, 2), 0u);
-    EXPECT_EQ(cpu.d[2], 5000u);
-    EXPECT_EQ(getstt(p, 5), 0u);
-    EXPECT_EQ(cpu.d[2], 100u);
+    expect_size_and_position(p, 5000, 100);
     cpu.d[1] = 0x77;
     EXPECT_EQ(getstt(p, 6), 0u);
     EXPECT_EQ(cpu.d[1], 0u);
