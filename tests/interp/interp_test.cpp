@@ -186,14 +186,14 @@ TEST_F(interp, deadline_stops_only_at_taken_backward_branches) {
 
 TEST_F(interp, a_dbcc_loop_that_yields_ends_like_one_that_does_not) {
     cpu.d[0] = 20;
-    cpu.deadline = INT64_MAX;
     call("dbcc_loop");
     uint32_t straight = cpu.d[1];
     int64_t straight_count = cpu.counter;
 
-    fresh_machine again;
-    load_snippets();
+    cpu.counter = 0;
+    cpu.a[7] = bztest::STACK_TOP;
     cpu.d[0] = 20;
+    cpu.d[1] = 0;
     guest_push32(SENTINEL_PC);
     uint32_t pc = sym("dbcc_loop");
     int stops = 0;
