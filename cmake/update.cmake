@@ -1,4 +1,4 @@
-# The update check: where it asks, and this machine's backend (libcurl, an SDL box).
+# The update check: where it asks, and the backend (libcurl and an SDL box; WinHTTP on Windows).
 set(BZ_UPDATE_API_HOST "api.github.com" CACHE STRING "Host name of the release service's API")
 set(BZ_UPDATE_REPO "brimblezorbo/brimblezorbo" CACHE STRING "Repository path (owner/name) on the release service")
 set(BZ_UPDATE_PAGE_PREFIX "" CACHE STRING
@@ -16,8 +16,14 @@ set(BZ_UPDATE_DEFINITIONS
   BZ_UPDATE_PAGE_PREFIX="${BZ_UPDATE_PAGE}")
 set_property(SOURCE host/update.cpp APPEND PROPERTY COMPILE_DEFINITIONS ${BZ_UPDATE_DEFINITIONS})
 
-find_package(CURL REQUIRED)
-find_package(SDL2 REQUIRED)
-add_library(bz_update_curl STATIC host/backend/curl/update_curl.cpp)
-target_link_libraries(bz_update_curl PUBLIC bzcore CURL::libcurl SDL2::SDL2)
-list(APPEND BZ_BACKEND_LIBS bz_update_curl)
+if(WIN32)
+  add_library(bz_update_win32 STATIC host/backend/win32/update_win32.cpp)
+  target_link_libraries(bz_update_win32 PUBLIC bzcore winhttp shell32 user32)
+  list(APPEND BZ_BACKEND_LIBS bz_update_win32)
+else()
+  find_package(CURL REQUIRED)
+  find_package(SDL2 REQUIRED)
+  add_library(bz_update_curl STATIC host/backend/curl/update_curl.cpp)
+  target_link_libraries(bz_update_curl PUBLIC bzcore CURL::libcurl SDL2::SDL2)
+  list(APPEND BZ_BACKEND_LIBS bz_update_curl)
+endif()

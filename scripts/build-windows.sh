@@ -1,0 +1,7 @@
+#!/bin/sh
+# Cross-builds both Windows programs with mingw-w64 into build-win/ (warnings on, as natively).
+set -e
+cd "$(dirname "$0")/.."
+cmake -S . -B build-win -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-toolchain.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DBZ_TESTS=OFF >/dev/null
+ninja -C build-win -j"$(nproc)" brimblezorbo-hd brimblezorbo
