@@ -12,8 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The C++ runtime is linked in, so the programs need only system DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The POSIX reentrant time calls (localtime_r, gmtime_r), which mingw-w64 provides inline.
 # The C99 printf family of mingw-w64 (%zu, %lld) instead of the old system one. The
 # compiler still reads format(printf) attributes with the system's rules, so those checks
 # are left to the native build; and GCC 12 reports std::string concatenation falsely
 # under -Wrestrict here.
-set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1 -Wno-format -Wno-restrict")
+set(CMAKE_CXX_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS=200112L -D__USE_MINGW_ANSI_STDIO=1 -Wno-format -Wno-restrict")

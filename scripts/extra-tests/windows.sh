@@ -5,7 +5,14 @@
 set -e
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-sh scripts/build-windows.sh >/dev/null
+log=$(mktemp)
+if ! sh scripts/build-windows.sh >"$log" 2>&1; then
+  cat "$log"
+  rm -f "$log"
+  echo "windows: the cross-build FAILED"
+  exit 1
+fi
+rm -f "$log"
 
 wine=""
 for w in wine64 /usr/lib/wine/wine64 wine; do
