@@ -12,6 +12,7 @@
 #include "cdi/cdfm.h"
 #include "cdi/pointer.h"
 #include "cdi/video.h"
+#include "os9/kernel.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
@@ -38,19 +39,6 @@ uint32_t fail(uint32_t err, uint32_t pc_after) {
 
 // A handler's result: 0 is success, anything else the error number.
 uint32_t result(uint32_t err, uint32_t pc_after) { return err ? fail(err, pc_after) : ok(pc_after); }
-
-// A guest name ends at NUL, LF, CR or space.
-void copy_guest_name(uint32_t addr, char* buf, size_t length) {
-    size_t n = 0;
-    if (length >= 2) {
-        for (; n < length - 1; n++) {
-            uint8_t c = guest_rb(addr + uint32_t(n));
-            if (c == 0 || c == '\n' || c == '\r' || c == ' ') break;
-            buf[n] = char(c);
-        }
-    }
-    if (length) buf[n] = 0;
-}
 
 void lower_copy(const char* src, char* dst, size_t size) {
     size_t n = 0;
@@ -109,13 +97,13 @@ void zero_options(uint32_t addr) {
 
 uint32_t io_open(bool create, uint32_t pc_after) {
     char name[OS9_PATH_NAME];
-    copy_guest_name(cpu.a[0], name, sizeof name);
+    guest_copy_name(cpu.a[0], name, sizeof name);
     uint8_t mode = uint8_t(cpu.d[0]);
     int32_t r = os9_open_path(name, mode, create);
     log_msg(1, "I$%s '%s' mode %x -> %d", create ? "Create" : "Open", name, mode, r);
     if (r < 0) return fail(uint32_t(-r), pc_after);
     cpu.d[0] = uint32_t(r);
-    while (guest_rb(cpu.a[0]) > 0x20) cpu.a[0]++;
+    cpu.a[0] = guest_skip_name(cpu.a[0]);
     return ok(pc_after);
 }
 
@@ -216,7 +204,7 @@ uint32_t io_write(bool line, uint32_t pc_after) {
 
 uint32_t io_delete(uint32_t pc_after) {
     char name[OS9_PATH_NAME];
-    copy_guest_name(cpu.a[0], name, sizeof name);
+    guest_copy_name(cpu.a[0], name, sizeof name);
     log_msg(1, "I$Delete '%s'", name);
     char lower[OS9_PATH_NAME];
     lower_copy(name, lower, sizeof lower);

@@ -12,6 +12,7 @@
 #include "cdi/cdfm.h"
 #include "cdi/disc.h"
 #include "os9/io.h"
+#include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/settings.h"
 #include "tests/support/disc_builder.h"
@@ -401,4 +402,31 @@ TEST_F(cd_paths_fixture, dup_keeps_the_disc_file_open_until_the_last_close) {
     int r = open("/cd/game.rtf");
     EXPECT_EQ(os9_paths[r].cdfm_handle, handle);
     EXPECT_EQ(read(r, 10), want(0, 10));
+}
+
+// A set-status that succeeds on a disc file or the CD/audio device hands a queued signal
+// to the intercept handler at once; a failing one, or one on another device, does not.
+TEST_F(cd_paths_fixture, successful_cd_setstat_delivers_a_queued_signal) {
+    constexpr uint32_t HANDLER = 0x5000;
+    os9_init();
+    cpu.a[0] = HANDLER;
+    cpu.a[6] = 0x9000;
+    os9_syscall(0x09, PC_AFTER);  // F$Icpt
+    int cd = open("/cd/game.rtf"), nvr = open("/nvr");
+    os9_queue_signal(1, 42);
+
+    cpu.d[0] = uint32_t(cd);
+    cpu.d[1] = 0x2E;  // unknown to the file manager
+    EXPECT_EQ(os9_io_call(0x8e, PC_AFTER), PC_AFTER);
+    EXPECT_EQ(cpu.c, 1);
+    cpu.d[0] = uint32_t(nvr);
+    cpu.d[1] = 0;
+    EXPECT_EQ(os9_io_call(0x8e, PC_AFTER), PC_AFTER);
+
+    cpu.d[0] = uint32_t(cd);
+    cpu.d[1] = 0x33;  // ignored by the file manager: success
+    EXPECT_EQ(os9_io_call(0x8e, PC_AFTER), HANDLER);
+    EXPECT_EQ(cpu.c, 0);
+    EXPECT_EQ(cpu.d[1], 42u);
+    EXPECT_EQ(cpu.a[6], 0x9000u);
 }
