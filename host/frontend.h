@@ -1,4 +1,4 @@
-// What the emulated player calls in the host front end.
+// What the emulated player and the program entry call in the host front end.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +9,32 @@ struct input_state_t {
 };
 extern input_state_t input_state;
 
-// After every video field: present (or dump, or count) the frame.
+// Presented fields (outside run-ahead passes): "--dump", "--ramdump", "--frames",
+// "--screenshot-at" and the input script count with it.
+extern uint64_t field_counter;
+
+// After every video field: count, dump, maybe stop, then present the frame.
 void end_of_field(const uint32_t* frame, int width, int height);
-// Reads keyboard, gamepad, script or random input into input_state.
+// Shows the frame (with the on-screen message) and paces to 60 fields a second.
+void present_frame(const uint32_t* frame, int width, int height);
+// The next GPU present also writes the window's content to this BMP path.
+void request_screenshot(const char* path);
+
+// Reads keyboard, gamepad, script or random input into input_state; pumps the
+// window's events; ends the process on a close request.
 void poll_input();
-// Opens the audio output; frames are i16 left then right.
+
+// Opens the audio output (0, or -1 when there is no device); frames are i16 left then right.
 int audio_open(int rate);
-// Hands rendered stereo frames to the output; never waits.
+// Hands rendered stereo frames to the output and the capture; never waits.
 void audio_push(const int16_t* frames, size_t count);
+
+// Start-up, while the options are parsed: the display options ("--aspect", "--filter",
+// "--size" with their value; "--fullscreen", "--windowed", "--gdi" with none), "--wav"
+// and "--script".
+void apply_display_option(const char* option, const char* value);
+void wav_capture_open(const char* path);
+void parse_input_script(const char* text);
+
+// Creates the window and its presenter (nothing but the clock when headless): 0 or -1.
+int window_create();

@@ -1,0 +1,28 @@
+# Platform backends, compiled into bzcore so that every program and test has them:
+# headless always; the SDL2 + OpenGL window when SDL2's development files are there
+# (BZ_SDL2=OFF leaves it out). platform() picks one at run time ("--headless").
+option(BZ_SDL2 "Build the SDL2 + OpenGL backend when SDL2 is found" ON)
+
+target_sources(bzcore PRIVATE ${CMAKE_SOURCE_DIR}/host/backend/headless/headless_backend.cpp)
+
+if(BZ_SDL2)
+  find_package(SDL2 QUIET)
+endif()
+if(BZ_SDL2 AND SDL2_FOUND)
+  set(BZ_GLSL ${CMAKE_SOURCE_DIR}/host/shaders/present.glsl)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BZ_GLSL})
+  file(READ ${BZ_GLSL} BZ_GLSL_SOURCE)
+  configure_file(${CMAKE_SOURCE_DIR}/host/shaders/present_glsl.inc.in
+                 ${CMAKE_BINARY_DIR}/generated/present_glsl.inc @ONLY)
+  file(GLOB BZ_SDL2_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/backend/sdl2/*.cpp)
+  target_sources(bzcore PRIVATE ${BZ_SDL2_SOURCES})
+  target_include_directories(bzcore PRIVATE ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(bzcore PUBLIC SDL2::SDL2)
+  set(BZ_HAVE_SDL2 ON)
+else()
+  target_sources(bzcore PRIVATE ${CMAKE_SOURCE_DIR}/host/backend/headless/no_window.cpp)
+  set(BZ_HAVE_SDL2 OFF)
+endif()
+
+# Everything is in bzcore already.
+set(BZ_BACKEND_LIBS "")

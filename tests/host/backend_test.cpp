@@ -1,0 +1,64 @@
+// The backend chosen at run time, and the headless backend itself.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/frontend.h"
+#include "host/platform.h"
+#include "host/window.h"
+#include "runtime/settings.h"
+
+namespace {
+
+TEST(backend, headless_mode_selects_the_headless_backend) {
+    settings_reset();
+    headless = 1;
+    EXPECT_STREQ(platform().name, "headless");
+    headless = 0;
+    EXPECT_EQ(&platform(), &windowed_backend());
+    settings_reset();
+}
+
+TEST(backend, headless_backend_has_no_devices) {
+    const platform_backend& p = headless_backend();
+    EXPECT_EQ(p.window_create("t", 10, 10), -1);
+    gpu_init_result r;
+    EXPECT_EQ(p.gpu_init(&r), -1);
+    EXPECT_EQ(r.failure, gpu_init_no_device);
+    EXPECT_EQ(p.audio_open(44100, 12, 5880), -1);
+    gamepad_state pad;
+    EXPECT_EQ(p.gamepad_read(&pad), -1);
+    char path[512];
+    EXPECT_EQ(p.open_file_dialog(path, sizeof path, "x"), -1);
+    int w = 0, h = 0;
+    p.client_size(&w, &h);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+
+    size_t n = p.program_path(path, sizeof path);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(std::strlen(path), n);
+    EXPECT_NE(std::string(path).find("test_host"), std::string::npos);
+    EXPECT_EQ(p.program_path(path, 4), 0u);  // too long for the buffer: unknown
+
+    uint64_t a = p.clock_counter();
+    p.sleep_ms(2);
+    EXPECT_GE(p.clock_counter() - a, p.clock_frequency() / 1000);
+
+    testing::internal::CaptureStderr();
+    p.message_box("text", "Caption", message_box_error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Caption] text\n");
+}
+
+TEST(backend, headless_run_shows_nothing) {
+    settings_reset();
+    window_reset();
+    headless = 1;
+    EXPECT_EQ(window_create(), 0);
+    EXPECT_EQ(window_open, 0);
+    EXPECT_EQ(audio_open(44100), -1);
+    settings_reset();
+}
+
+}  // namespace

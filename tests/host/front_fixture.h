@@ -1,0 +1,65 @@
+// A front end at its start-up state, over the fake backend, with saves in a fresh folder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "host/audio_out.h"
+#include "host/frontend.h"
+#include "host/input.h"
+#include "host/present.h"
+#include "host/quicksave.h"
+#include "host/window.h"
+#include "runtime/log.h"
+#include "runtime/cpu.h"
+#include "runtime/settings.h"
+
+class front_end : public ::testing::Test {
+protected:
+    fake::state* fp = nullptr;
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        settings_reset();
+        window_reset();
+        present_reset();
+        input_reset();
+        audio_out_reset();
+        pending_actions = 0;
+        fp = &fake::install();
+        char tmpl[] = "/tmp/bz_host_XXXXXX";
+        dir = mkdtemp(tmpl);
+        std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());
+        log_open((dir / "recomp.log").c_str());
+    }
+    void TearDown() override {
+        log_close();
+        audio_out_reset();
+        fake::uninstall();
+        std::filesystem::remove_all(dir);
+    }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+    std::string read_file(const std::string& name) const {
+        std::string out;
+        if (FILE* f = std::fopen(file(name).c_str(), "rb")) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+            std::fclose(f);
+        }
+        return out;
+    }
+    void write_file(const std::string& name, const std::string& text) const {
+        FILE* f = std::fopen(file(name).c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    std::string log_text() const { return read_file("recomp.log"); }
+    void key(platform_event_kind kind, int code, int alt = 0) { window_proc(platform_event{kind, code, alt}); }
+    void press(int code, int alt = 0) { key(event_key_down, code, alt); }
+};
