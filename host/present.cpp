@@ -9,6 +9,7 @@
 
 #include "host/frontend.h"
 #include "host/input.h"
+#include "host/osd.h"
 #include "host/platform.h"
 #include "host/quicksave.h"
 #include "host/window.h"

@@ -11,5 +11,3 @@ extern uint32_t pending_actions;
 void request_action(int n);
 // 1 when the run-ahead pass will present this field, else 0 (end_of_field presents).
 int defer_present();
-// Draws the on-screen message into the presenter's copy of the frame.
-void draw_osd(uint32_t* pixels, int width, int height);

@@ -7,4 +7,3 @@ void request_action(int n) {
     if (n > 0 && n < 32) pending_actions |= 1u << n;
 }
 int defer_present() { return 0; }
-void draw_osd(uint32_t*, int, int) {}
