@@ -58,3 +58,7 @@ void guest_copy_name(uint32_t addr, char* buf, size_t length);
 
 // Events: a new event with one link, or null when the table is full.
 os9_event* os9_new_event(const char* name, int32_t value);
+
+struct snapshot_stream;
+// The kernel's section of the snapshot stream, saved or loaded by the stream's direction.
+void os9_serialize(snapshot_stream* s);

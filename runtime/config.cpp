@@ -55,7 +55,9 @@ const char* config_get(const char* key) {
 }
 
 void config_set(const char* section, const char* key, const char* value) {
-    std::string entry = std::string(key) + "=" + value;
+    std::string entry(key);
+    entry += '=';
+    entry += value;
     bool done = false;
     for (std::string& l : lines)
         if (key_matches(l, key)) {
@@ -64,7 +66,9 @@ void config_set(const char* section, const char* key, const char* value) {
             break;
         }
     if (!done) {
-        std::string header = "[" + std::string(section).substr(0, 61) + "]";
+        std::string header(1, '[');
+        header.append(section, 0, 61);
+        header += ']';
         size_t at = lines.size();
         for (size_t i = 0; i < lines.size(); i++)
             if (strcasecmp(lines[i].c_str(), header.c_str()) == 0) at = i;
