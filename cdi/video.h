@@ -9,9 +9,63 @@ constexpr int FRAME_HEIGHT = 240;
 // 0x00RRGGBB pixels of the last field.
 extern uint32_t* frame_buffer;
 
+// One plane's registers; the layout is part of the snapshot.
+struct plane_registers {
+    uint32_t vsr;            // next guest read address
+    uint32_t vsr_loaded;
+    uint32_t ddr;
+    uint32_t weight;         // 0-63
+    uint32_t mosaic_factor;
+    uint32_t mosaic_enable;
+    uint32_t transparent;    // transparent colour (key)
+    uint32_t mask;           // mask colour
+    uint32_t dyuv_start;     // Y bits 16-23, U 8-15, V 0-7
+    uint32_t bank;           // CLUT bank 0-3
+};
+
+// The register file the display instructions load (1156 bytes, saved as it lies).
+struct video_register_file {
+    uint32_t clut[256];      // four banks of 64
+    uint32_t icm;            // coding A bits 0-3, B bits 8-11, bit 19 two region lists, bit 22 CLUT77 upper
+    uint32_t tcr;            // transparency A bits 0-3, B bits 8-11, bit 23 overlay
+    uint32_t plane_order;
+    uint32_t backdrop;
+    uint32_t region[8];
+    plane_registers plane[2];
+    uint32_t interrupt_count;
+};
+static_assert(sizeof(video_register_file) == 1156);
+extern video_register_file video_registers;
+
+// One decoded plane line.
+struct plane_line {
+    uint32_t coding;
+    uint32_t pixel[FRAME_WIDTH];
+    uint8_t transparency[FRAME_WIDTH];
+};
+extern plane_line plane_lines[2];
+
+// Fields rendered so far (cursor blink, the display-table log).
+extern uint32_t display_field_count;
+// FCTs executed each field for planes A and B (0 = none).
+extern int32_t exec_id[2];
+
+// Device-signal sink: os9_queue_signal unless a test redirects it.
+extern void (*video_queue_signal)(uint32_t pid, uint32_t signal);
+
+// Allocates the frame, empties the tables and clears the registers (weights 63).
 void video_init();
+// I$SetStt / I$GetStt on the video path; 0 or an OS-9 error.
 uint32_t video_setstat(uint32_t code);
 uint32_t ucm_getstat(uint32_t code);
 // One video field (from the OS-9 service).
 void video_field();
 void video_snapshot(snapshot_stream* s);
+
+void video_exec_instruction(int plane, uint32_t word);
+void lct_write(int32_t id, int32_t line, int32_t column, uint32_t value);
+
+// Line decoding and mixing.
+void video_decode_line(int plane);
+void video_mix_line(int y);
+uint32_t yuv_to_rgb(int y, int u, int v);
