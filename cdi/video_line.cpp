@@ -25,7 +25,13 @@ bool plane_a_line_vsr_set;
 struct tables {
     uint8_t weight[64][256];  // (c - 16) x W / 63 + 16
     uint8_t out[512];         // index A + B (A + B - 16 clamped, then to full range)
+    int16_t u_to_b[256];      // (U - 128) x 1733 / 1000
+    int16_t v_to_r[256];      // (V - 128) x 1371 / 1000
     tables() {
+        for (int i = 0; i < 256; i++) {
+            u_to_b[i] = int16_t((i - 128) * 1733 / 1000);
+            v_to_r[i] = int16_t((i - 128) * 1371 / 1000);
+        }
         for (int w = 0; w < 64; w++)
             for (int c = 0; c < 256; c++) weight[w][c] = uint8_t((c - 16) * w / 63 + 16);
         for (int i = 0; i < 512; i++) {
@@ -81,6 +87,14 @@ uint32_t decode_run_length(plane_line& L, uint32_t addr, uint32_t coding, uint32
     return addr;
 }
 
+inline uint32_t yuv(int y, int u, int v) {
+    int b = y + tab.u_to_b[u & 0xFF];
+    int r = y + tab.v_to_r[v & 0xFF];
+    int g = (1000 * y - 299 * r - 114 * b) / 587;
+    auto clamp = [](int c) { return uint32_t(c < 0 ? 0 : c > 255 ? 255 : c); };
+    return clamp(r) << 16 | clamp(g) << 8 | clamp(b);
+}
+
 void decode_dyuv(plane_line& L, const uint8_t* src, uint32_t start) {
     int y = (start >> 16) & 0xFF, u = (start >> 8) & 0xFF, v = start & 0xFF;
     for (int k = 0; k < PAIRS / 2; k++) {
@@ -89,9 +103,9 @@ void decode_dyuv(plane_line& L, const uint8_t* src, uint32_t start) {
         int v2 = (v + dyuv_delta[b1 >> 4]) & 0xFF;
         int ya = (y + dyuv_delta[b0 & 0xF]) & 0xFF;
         int yb = (ya + dyuv_delta[b1 & 0xF]) & 0xFF;
-        uint32_t c0 = yuv_to_rgb(ya, (u + u2) >> 1, (v + v2) >> 1);
+        uint32_t c0 = yuv(ya, (u + u2) >> 1, (v + v2) >> 1);
         uint32_t c1 = c0;
-        if (yb != ya || u2 != (u + u2) >> 1 || v2 != (v + v2) >> 1) c1 = yuv_to_rgb(yb, u2, v2);
+        if (yb != ya || u2 != (u + u2) >> 1 || v2 != (v + v2) >> 1) c1 = yuv(yb, u2, v2);
         put_pair(L.pixel, 2 * k, c0);
         put_pair(L.pixel, 2 * k + 1, c1);
         u = u2;
@@ -102,13 +116,7 @@ void decode_dyuv(plane_line& L, const uint8_t* src, uint32_t start) {
 
 }  // namespace
 
-uint32_t yuv_to_rgb(int y, int u, int v) {
-    int b = y + (u - 128) * 1733 / 1000;
-    int r = y + (v - 128) * 1371 / 1000;
-    int g = (1000 * y - 299 * r - 114 * b) / 587;
-    auto clamp = [](int c) { return uint32_t(c < 0 ? 0 : c > 255 ? 255 : c); };
-    return clamp(r) << 16 | clamp(g) << 8 | clamp(b);
-}
+uint32_t yuv_to_rgb(int y, int u, int v) { return yuv(y, u, v); }
 
 void video_decode_line(int plane) {
     const video_register_file& regs = video_registers;
@@ -290,6 +298,40 @@ inline uint32_t pack(const uint8_t* out, uint32_t r, uint32_t g, uint32_t b) {
     return uint32_t(out[r]) << 16 | uint32_t(out[g]) << 8 | out[b];
 }
 
+// Mixes one stretch of a line; remembers the last pixel pair, which flat areas repeat.
+struct mixer {
+    uint8_t lut_a[4], lut_b[4];
+    const uint8_t *wa, *wb;
+    uint32_t key_a, nmask_a, key_b, nmask_b, backdrop;
+    bool overlay, b_front;
+    uint32_t last_a = 0, last_b = 0, last_bits = ~0u, last_out = 0;
+
+    uint32_t colour(uint32_t a, uint32_t b, uint32_t bits) const {
+        const uint8_t* out = tab.out;
+        bool ta = lut_a[((((a ^ key_a) & nmask_a) == 0) << 1) | (bits >> 1)];
+        bool tb = lut_b[((((b ^ key_b) & nmask_b) == 0) << 1) | (bits & 1)];
+        if (ta && tb) return backdrop;
+        if (overlay) {
+            if (b_front ? !tb : ta)
+                return pack(out, wb[(b >> 16) & 0xFF] + 16u, wb[(b >> 8) & 0xFF] + 16u, wb[b & 0xFF] + 16u);
+            return pack(out, wa[(a >> 16) & 0xFF] + 16u, wa[(a >> 8) & 0xFF] + 16u, wa[a & 0xFF] + 16u);
+        }
+        // A transparent plane counts as 16 in every component.
+        uint32_t ar = 16, ag = 16, ab = 16, br = 16, bg = 16, bb = 16;
+        if (!ta) { ar = wa[(a >> 16) & 0xFF]; ag = wa[(a >> 8) & 0xFF]; ab = wa[a & 0xFF]; }
+        if (!tb) { br = wb[(b >> 16) & 0xFF]; bg = wb[(b >> 8) & 0xFF]; bb = wb[b & 0xFF]; }
+        return pack(out, ar + br, ag + bg, ab + bb);
+    }
+
+    __attribute__((always_inline)) uint32_t at(uint32_t a, uint32_t b, uint32_t bits) {
+        if (a == last_a && b == last_b && bits == last_bits) return last_out;
+        last_a = a;
+        last_b = b;
+        last_bits = bits;
+        return last_out = colour(a, b, bits);
+    }
+};
+
 }  // namespace
 
 void video_mix_line(int y) {
@@ -309,60 +351,31 @@ void video_mix_line(int y) {
 
     uint32_t bd = r.backdrop;
     uint32_t level = (bd & 8) ? 235 : 126;
-    const uint8_t* out = tab.out;
-    uint32_t backdrop = pack(out, ((bd & 4) ? level : 16) + 16, ((bd & 2) ? level : 16) + 16, ((bd & 1) ? level : 16) + 16);
-
-    bool overlay = (r.tcr >> 23) & 1;
-    bool b_front = (r.plane_order & 7) == 1;
-    uint32_t key_a = pa.transparent, nmask_a = ~pa.mask & 0xFCFCFC;
-    uint32_t key_b = pb.transparent, nmask_b = ~pb.mask & 0xFCFCFC;
+    mixer m;
+    m.backdrop = pack(tab.out, ((bd & 4) ? level : 16) + 16, ((bd & 2) ? level : 16) + 16, ((bd & 1) ? level : 16) + 16);
+    m.overlay = (r.tcr >> 23) & 1;
+    m.b_front = (r.plane_order & 7) == 1;
+    m.key_a = pa.transparent;
+    m.nmask_a = ~pa.mask & 0xFCFCFC;
+    m.key_b = pb.transparent;
+    m.nmask_b = ~pb.mask & 0xFCFCFC;
     bool paired = line_paired[0] && line_paired[1];
 
     uint32_t* dst = frame_buffer + size_t(y) * FRAME_WIDTH;
     for (int s = 0; s < nseg; s++) {
-        uint8_t lut_a[4], lut_b[4];
-        transparency_lut(r.tcr & 0xF, seg[s].f0, seg[s].f1, a_off, lut_a);
-        transparency_lut((r.tcr >> 8) & 0xF, seg[s].f0, seg[s].f1, b_off, lut_b);
-        const uint8_t* wa = tab.weight[seg[s].wa];
-        const uint8_t* wb = tab.weight[seg[s].wb];
-        // The last pixel pair seen and what it gave: flat areas repeat it.
-        uint32_t last_a = 0, last_b = 0, last_tt = 0xFF, last_out = 0;
-        auto mix = [&](int x) -> uint32_t {
-            uint32_t a = ax[x], b = bx[x];
-            uint32_t ta = lut_a[((((a ^ key_a) & nmask_a) == 0) << 1) | at[x]];
-            uint32_t tb = lut_b[((((b ^ key_b) & nmask_b) == 0) << 1) | bt[x]];
-            uint32_t tt = ta << 1 | tb;
-            if (a == last_a && b == last_b && tt == last_tt) return last_out;
-            last_a = a;
-            last_b = b;
-            last_tt = tt;
-            uint32_t o;
-            if (ta && tb) {
-                o = backdrop;
-            } else if (overlay) {
-                bool use_b = b_front ? !tb : ta;
-                if (use_b)
-                    o = pack(out, wb[(b >> 16) & 0xFF] + 16u, wb[(b >> 8) & 0xFF] + 16u, wb[b & 0xFF] + 16u);
-                else
-                    o = pack(out, wa[(a >> 16) & 0xFF] + 16u, wa[(a >> 8) & 0xFF] + 16u, wa[a & 0xFF] + 16u);
-            } else {
-                // A transparent plane counts as 16 in every component.
-                uint32_t ar = 16, ag = 16, ab = 16, br = 16, bg = 16, bb = 16;
-                if (!ta) { ar = wa[(a >> 16) & 0xFF]; ag = wa[(a >> 8) & 0xFF]; ab = wa[a & 0xFF]; }
-                if (!tb) { br = wb[(b >> 16) & 0xFF]; bg = wb[(b >> 8) & 0xFF]; bb = wb[b & 0xFF]; }
-                o = pack(out, ar + br, ag + bg, ab + bb);
-            }
-            last_out = o;
-            return o;
-        };
+        transparency_lut(r.tcr & 0xF, seg[s].f0, seg[s].f1, a_off, m.lut_a);
+        transparency_lut((r.tcr >> 8) & 0xF, seg[s].f0, seg[s].f1, b_off, m.lut_b);
+        m.wa = tab.weight[seg[s].wa];
+        m.wb = tab.weight[seg[s].wb];
+        m.last_bits = ~0u;
         int x = seg[s].start, end = seg[s + 1].start;
         if (paired) {
             if (x & 1) {
-                dst[x] = mix(x);
+                dst[x] = m.at(ax[x], bx[x], uint32_t(at[x]) << 1 | bt[x]);
                 x++;
             }
-            for (; x + 1 < end; x += 2) dst[x] = dst[x + 1] = mix(x);
+            for (; x + 1 < end; x += 2) dst[x] = dst[x + 1] = m.at(ax[x], bx[x], uint32_t(at[x]) << 1 | bt[x]);
         }
-        for (; x < end; x++) dst[x] = mix(x);
+        for (; x < end; x++) dst[x] = m.at(ax[x], bx[x], uint32_t(at[x]) << 1 | bt[x]);
     }
 }
