@@ -377,8 +377,13 @@ bool snapshot_words(snapshot_stream* s, uint32_t** words, int32_t count, size_t 
 
 }  // namespace
 
-uint32_t* frame_buffer = nullptr;
-video_register_file video_registers;
+// Usable before video_init too: the frame exists and both weights are full.
+uint32_t* frame_buffer = frame_storage;
+video_register_file video_registers = [] {
+    video_register_file r{};
+    r.plane[0].weight = r.plane[1].weight = 63;
+    return r;
+}();
 uint32_t display_field_count;
 int32_t exec_id[2];
 void (*video_queue_signal)(uint32_t pid, uint32_t signal) = os9_queue_signal;

@@ -1,4 +1,7 @@
 // Line decoding by coding method, plane mixing and the studio-to-full-range conversion.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <cstring>
 
 #include "cdi/video.h"
@@ -22,24 +25,25 @@ bool line_paired[2] = {true, true};
 uint32_t plane_a_line_vsr;
 bool plane_a_line_vsr_set;
 
+// The YUV conversion by table; the same results as the arithmetic, checked for every input.
 struct tables {
-    uint8_t weight[64][256];  // (c - 16) x W / 63 + 16
-    uint8_t out[512];         // index A + B (A + B - 16 clamped, then to full range)
     int16_t u_to_b[256];      // (U - 128) x 1733 / 1000
     int16_t v_to_r[256];      // (V - 128) x 1371 / 1000
+    // G = (1000 Y - 299 R - 114 B) / 587 = Y - K / 587 with K = 299 (R - Y) + 114 (B - Y);
+    // where that is negative it clamps to 0 either way, so Y - ceil(K / 587) serves.
+    int16_t g_drop[65536];    // by U << 8 | V
+    uint8_t clamp[768];       // by value + 256
     tables() {
         for (int i = 0; i < 256; i++) {
             u_to_b[i] = int16_t((i - 128) * 1733 / 1000);
             v_to_r[i] = int16_t((i - 128) * 1371 / 1000);
         }
-        for (int w = 0; w < 64; w++)
-            for (int c = 0; c < 256; c++) weight[w][c] = uint8_t((c - 16) * w / 63 + 16);
-        for (int i = 0; i < 512; i++) {
-            int c = i - 16;
-            c = c < 0 ? 0 : c > 255 ? 255 : c;
-            c = (c - 16) * 255 / 219;
-            out[i] = uint8_t(c < 0 ? 0 : c > 255 ? 255 : c);
-        }
+        for (int u = 0; u < 256; u++)
+            for (int v = 0; v < 256; v++) {
+                int k = 299 * v_to_r[v] + 114 * u_to_b[u];
+                g_drop[u << 8 | v] = int16_t(k >= 0 ? (k + 586) / 587 : -(-k / 587));
+            }
+        for (int i = 0; i < 768; i++) clamp[i] = uint8_t(i < 256 ? 0 : i > 511 ? 255 : i - 256);
     }
 };
 const tables tab;
@@ -88,11 +92,11 @@ uint32_t decode_run_length(plane_line& L, uint32_t addr, uint32_t coding, uint32
 }
 
 inline uint32_t yuv(int y, int u, int v) {
-    int b = y + tab.u_to_b[u & 0xFF];
-    int r = y + tab.v_to_r[v & 0xFF];
-    int g = (1000 * y - 299 * r - 114 * b) / 587;
-    auto clamp = [](int c) { return uint32_t(c < 0 ? 0 : c > 255 ? 255 : c); };
-    return clamp(r) << 16 | clamp(g) << 8 | clamp(b);
+    y &= 0xFF;
+    u &= 0xFF;
+    v &= 0xFF;
+    const uint8_t* c = tab.clamp + 256;
+    return uint32_t(c[y + tab.v_to_r[v]]) << 16 | uint32_t(c[y - tab.g_drop[u << 8 | v]]) << 8 | c[y + tab.u_to_b[u]];
 }
 
 void decode_dyuv(plane_line& L, const uint8_t* src, uint32_t start) {
@@ -145,8 +149,7 @@ void video_decode_line(int plane) {
     uint8_t scratch[FRAME_WIDTH];
     bool paired = true;
     if (rl) {
-        // Pairs the codes do not reach keep what the last line left there.
-        paired = line_paired[plane];
+        // Every code fills at least one pair, so the codes always reach the end of the line.
         addr = decode_run_length(L, addr, coding, m, paired);
     } else if (coding == 1 && plane == 0) {  // CLUT8
         const uint8_t* s = source(addr, PAIRS, scratch);
@@ -294,43 +297,86 @@ const uint32_t* mosaic_pixels(int plane, uint32_t* held_line) {
     return held_line;
 }
 
-inline uint32_t pack(const uint8_t* out, uint32_t r, uint32_t g, uint32_t b) {
-    return uint32_t(out[r]) << 16 | uint32_t(out[g]) << 8 | out[b];
-}
-
-// Mixes one stretch of a line; remembers the last pixel pair, which flat areas repeat.
+// Four pixels a step: transparency by code, weighting, combination and the conversion to
+// full range, all in 16-bit lanes (B, G, R and the unused top byte of each pixel).
 struct mixer {
-    uint8_t lut_a[4], lut_b[4];
-    const uint8_t *wa, *wb;
-    uint32_t key_a, nmask_a, key_b, nmask_b, backdrop;
+    __m128i rule_a[3], rule_b[3];  // K, B, C of transparent() for each plane
+    __m128i key_a, nmask_a, key_b, nmask_b, backdrop;
+    __m128i wa, wb;                // weights in every 16-bit lane
+    bool wa_full, wb_full;         // weight 63: the component as it is
     bool overlay, b_front;
-    uint32_t last_a = 0, last_b = 0, last_bits = ~0u, last_out = 0;
 
-    uint32_t colour(uint32_t a, uint32_t b, uint32_t bits) const {
-        const uint8_t* out = tab.out;
-        bool ta = lut_a[((((a ^ key_a) & nmask_a) == 0) << 1) | (bits >> 1)];
-        bool tb = lut_b[((((b ^ key_b) & nmask_b) == 0) << 1) | (bits & 1)];
-        if (ta && tb) return backdrop;
-        if (overlay) {
-            if (b_front ? !tb : ta)
-                return pack(out, wb[(b >> 16) & 0xFF] + 16u, wb[(b >> 8) & 0xFF] + 16u, wb[b & 0xFF] + 16u);
-            return pack(out, wa[(a >> 16) & 0xFF] + 16u, wa[(a >> 8) & 0xFF] + 16u, wa[a & 0xFF] + 16u);
-        }
-        // A transparent plane counts as 16 in every component.
-        uint32_t ar = 16, ag = 16, ab = 16, br = 16, bg = 16, bb = 16;
-        if (!ta) { ar = wa[(a >> 16) & 0xFF]; ag = wa[(a >> 8) & 0xFF]; ab = wa[a & 0xFF]; }
-        if (!tb) { br = wb[(b >> 16) & 0xFF]; bg = wb[(b >> 8) & 0xFF]; bb = wb[b & 0xFF]; }
-        return pack(out, ar + br, ag + bg, ab + bb);
+    static __m128i weigh(__m128i v, __m128i w) {
+        // (c - 16) x W / 63 + 16, truncating toward zero: |n| / 63 by multiply-high.
+        __m128i n = _mm_mullo_epi16(_mm_sub_epi16(v, _mm_set1_epi16(16)), w);
+        __m128i sign = _mm_srai_epi16(n, 15);
+        __m128i mag = _mm_sub_epi16(_mm_xor_si128(n, sign), sign);
+        __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(mag, _mm_set1_epi16(int16_t(33289))), 5);
+        return _mm_add_epi16(_mm_sub_epi16(_mm_xor_si128(q, sign), sign), _mm_set1_epi16(16));
     }
 
-    __attribute__((always_inline)) uint32_t at(uint32_t a, uint32_t b, uint32_t bits) {
-        if (a == last_a && b == last_b && bits == last_bits) return last_out;
-        last_a = a;
-        last_b = b;
-        last_bits = bits;
-        return last_out = colour(a, b, bits);
+    static __m128i select(__m128i mask, __m128i yes, __m128i no) {
+        return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+    }
+
+    // Every code depends on the key or on the bit or on neither, so for a given stretch
+    // transparent = (key & K) ^ (bit & B) ^ C.
+    static __m128i transparent(const __m128i rule[3], __m128i key, __m128i bit) {
+        return _mm_xor_si128(_mm_xor_si128(_mm_and_si128(key, rule[0]), _mm_and_si128(bit, rule[1])), rule[2]);
+    }
+
+    // (sum - 16) clamped to 0..255, then (c - 16) x 255 / 219 clamped: x + 36x / 219 with
+    // x = c - 16 in 0..239.
+    static __m128i convert(__m128i sum) {
+        __m128i x = _mm_max_epi16(_mm_min_epi16(_mm_sub_epi16(sum, _mm_set1_epi16(32)), _mm_set1_epi16(239)),
+                                  _mm_setzero_si128());
+        __m128i extra = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(x, _mm_set1_epi16(36)), _mm_set1_epi16(9577)), 5);
+        return _mm_min_epi16(_mm_add_epi16(x, extra), _mm_set1_epi16(255));
+    }
+
+    // Four transparency bytes (0 or 1) as all-ones lanes.
+    static __m128i bits(uint32_t four) {
+        __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(four)), _mm_setzero_si128()),
+                                       _mm_setzero_si128());
+        return _mm_cmpeq_epi32(v, _mm_set1_epi32(1));
+    }
+
+    __m128i half(__m128i a16, __m128i b16, __m128i count_a, __m128i count_b) const {
+        __m128i sixteen = _mm_set1_epi16(16);
+        __m128i va = select(count_a, wa_full ? a16 : weigh(a16, wa), sixteen);
+        __m128i vb = select(count_b, wb_full ? b16 : weigh(b16, wb), sixteen);
+        return convert(_mm_add_epi16(va, vb));
+    }
+
+    // Four pixels of each plane and their transparency bits (all-ones lanes).
+    __m128i four(__m128i a, __m128i b, __m128i a_bits, __m128i b_bits) const {
+        __m128i zero = _mm_setzero_si128();
+        __m128i ka = _mm_cmpeq_epi32(_mm_and_si128(_mm_xor_si128(a, key_a), nmask_a), zero);
+        __m128i kb = _mm_cmpeq_epi32(_mm_and_si128(_mm_xor_si128(b, key_b), nmask_b), zero);
+        __m128i ta = transparent(rule_a, ka, a_bits);
+        __m128i tb = transparent(rule_b, kb, b_bits);
+        // Which planes count in the sum; one that does not counts as 16.
+        __m128i ca = _mm_andnot_si128(ta, _mm_set1_epi32(-1)), cb = _mm_andnot_si128(tb, _mm_set1_epi32(-1));
+        if (overlay) {
+            if (b_front)
+                ca = _mm_and_si128(ca, tb);
+            else
+                cb = _mm_and_si128(cb, ta);
+        }
+        __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi32(ca, ca),
+                          _mm_unpacklo_epi32(cb, cb));
+        __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi32(ca, ca),
+                          _mm_unpackhi_epi32(cb, cb));
+        __m128i px = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0xFFFFFF));
+        return select(_mm_and_si128(ta, tb), backdrop, px);
     }
 };
+
+uint32_t backdrop_colour(uint32_t bd) {
+    auto full = [](uint32_t c) { return uint32_t((c - 16) * 255 / 219); };
+    uint32_t level = full((bd & 8) ? 235 : 126), low = full(16);
+    return ((bd & 4) ? level : low) << 16 | ((bd & 2) ? level : low) << 8 | ((bd & 1) ? level : low);
+}
 
 }  // namespace
 
@@ -349,33 +395,75 @@ void video_mix_line(int y) {
     const uint8_t* bt = plane_lines[1].transparency;
     bool a_off = plane_lines[0].coding == 0, b_off = plane_lines[1].coding == 0;
 
-    uint32_t bd = r.backdrop;
-    uint32_t level = (bd & 8) ? 235 : 126;
     mixer m;
-    m.backdrop = pack(tab.out, ((bd & 4) ? level : 16) + 16, ((bd & 2) ? level : 16) + 16, ((bd & 1) ? level : 16) + 16);
+    m.backdrop = _mm_set1_epi32(int32_t(backdrop_colour(r.backdrop)));
     m.overlay = (r.tcr >> 23) & 1;
     m.b_front = (r.plane_order & 7) == 1;
-    m.key_a = pa.transparent;
-    m.nmask_a = ~pa.mask & 0xFCFCFC;
-    m.key_b = pb.transparent;
-    m.nmask_b = ~pb.mask & 0xFCFCFC;
-    bool paired = line_paired[0] && line_paired[1];
+    m.key_a = _mm_set1_epi32(int32_t(pa.transparent));
+    m.nmask_a = _mm_set1_epi32(int32_t(~pa.mask & 0xFCFCFC));
+    m.key_b = _mm_set1_epi32(int32_t(pb.transparent));
+    m.nmask_b = _mm_set1_epi32(int32_t(~pb.mask & 0xFCFCFC));
 
     uint32_t* dst = frame_buffer + size_t(y) * FRAME_WIDTH;
+    bool paired = line_paired[0] && line_paired[1];
     for (int s = 0; s < nseg; s++) {
-        transparency_lut(r.tcr & 0xF, seg[s].f0, seg[s].f1, a_off, m.lut_a);
-        transparency_lut((r.tcr >> 8) & 0xF, seg[s].f0, seg[s].f1, b_off, m.lut_b);
-        m.wa = tab.weight[seg[s].wa];
-        m.wb = tab.weight[seg[s].wb];
-        m.last_bits = ~0u;
-        int x = seg[s].start, end = seg[s + 1].start;
-        if (paired) {
-            if (x & 1) {
-                dst[x] = m.at(ax[x], bx[x], uint32_t(at[x]) << 1 | bt[x]);
-                x++;
+        uint8_t lut_a[4], lut_b[4];
+        transparency_lut(r.tcr & 0xF, seg[s].f0, seg[s].f1, a_off, lut_a);
+        transparency_lut((r.tcr >> 8) & 0xF, seg[s].f0, seg[s].f1, b_off, lut_b);
+        auto rule = [](const uint8_t lut[4], __m128i out[3]) {
+            out[0] = _mm_set1_epi32(lut[2] != lut[0] ? -1 : 0);
+            out[1] = _mm_set1_epi32(lut[1] != lut[0] ? -1 : 0);
+            out[2] = _mm_set1_epi32(lut[0] ? -1 : 0);
+        };
+        rule(lut_a, m.rule_a);
+        rule(lut_b, m.rule_b);
+        // Only codes 2 and 10 look at the bits.
+        bool bits_a = lut_a[1] != lut_a[0], bits_b = lut_b[1] != lut_b[0];
+        m.wa = _mm_set1_epi16(int16_t(seg[s].wa));
+        m.wb = _mm_set1_epi16(int16_t(seg[s].wb));
+        m.wa_full = seg[s].wa == 63;
+        m.wb_full = seg[s].wb == 63;
+        int x0 = seg[s].start, x1 = seg[s + 1].start;
+        // Keeps the pixels of [x0, x1) among the four at x.
+        auto store = [&](int x, __m128i v) {
+            __m128i* out = reinterpret_cast<__m128i*>(dst + x);
+            if (x >= x0 && x + 4 <= x1) {
+                _mm_storeu_si128(out, v);
+                return;
             }
-            for (; x + 1 < end; x += 2) dst[x] = dst[x + 1] = m.at(ax[x], bx[x], uint32_t(at[x]) << 1 | bt[x]);
+            __m128i idx = _mm_setr_epi32(x, x + 1, x + 2, x + 3);
+            __m128i in = _mm_andnot_si128(_mm_cmplt_epi32(idx, _mm_set1_epi32(x0)),
+                                          _mm_cmplt_epi32(idx, _mm_set1_epi32(x1)));
+            _mm_storeu_si128(out, mixer::select(in, v, _mm_loadu_si128(out)));
+        };
+        if (paired) {
+            // Both pixels of every pair are alike: mix the first of four pairs at a time.
+            for (int x = x0 & ~7; x < x1; x += 8) {
+                auto evens = [](const uint32_t* p) {
+                    return _mm_castps_si128(_mm_shuffle_ps(_mm_loadu_ps(reinterpret_cast<const float*>(p)),
+                                                           _mm_loadu_ps(reinterpret_cast<const float*>(p + 4)),
+                                                           _MM_SHUFFLE(2, 0, 2, 0)));
+                };
+                auto even_bits = [](bool used, const uint8_t* t) {
+                    if (!used) return _mm_setzero_si128();
+                    return mixer::bits(uint32_t(t[0]) | uint32_t(t[2]) << 8 | uint32_t(t[4]) << 16 |
+                                       uint32_t(t[6]) << 24);
+                };
+                __m128i v = m.four(evens(ax + x), evens(bx + x), even_bits(bits_a, at + x), even_bits(bits_b, bt + x));
+                store(x, _mm_unpacklo_epi32(v, v));
+                store(x + 4, _mm_unpackhi_epi32(v, v));
+            }
+        } else {
+            auto four_bits = [](bool used, const uint8_t* t) {
+                if (!used) return _mm_setzero_si128();
+                uint32_t v;
+                std::memcpy(&v, t, 4);
+                return mixer::bits(v);
+            };
+            for (int x = x0 & ~3; x < x1; x += 4)
+                store(x, m.four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ax + x)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bx + x)), four_bits(bits_a, at + x),
+                                four_bits(bits_b, bt + x)));
         }
-        for (; x < end; x++) dst[x] = m.at(ax[x], bx[x], uint32_t(at[x]) << 1 | bt[x]);
     }
 }

@@ -433,3 +433,61 @@ TEST_F(line, mosaic_holds_every_factor_pair) {
         EXPECT_EQ(px(5, 0) & 0xFF, 2u * 255 / 219);
     }
 }
+
+namespace {
+int clamp255(int c) { return c < 0 ? 0 : c > 255 ? 255 : c; }
+int weighted(int c, int w) { return (c - 16) * w / 63 + 16; }
+int full_range(int c) { return clamp255((clamp255(c) - 16) * 255 / 219); }
+}  // namespace
+
+TEST_F(line, weighting_and_range_conversion_for_every_value) {
+    for (int i = 0; i < 256; i++) video_registers.clut[i] = 0x010101u * uint32_t(i);
+    for (int i = 0; i < 384; i++) guest_wb(LA + uint32_t(i), uint8_t(i));
+    icm(0x000501);  // A CLUT8, B DYUV of one flat grey
+    for (int w = 0; w < 64; w++) {
+        for (int grey : {-1, 0, 16, 128, 255}) {  // -1: plane B transparent
+            video_registers.plane[0].weight = video_registers.plane[1].weight = uint32_t(w);
+            video_registers.plane[0].vsr = LA;
+            video_registers.plane[1].vsr = LB;
+            video_registers.plane[1].dyuv_start = uint32_t(grey < 0 ? 0 : grey) << 16 | 0x8080;
+            video_registers.tcr = grey < 0 ? 0x0008 : 0x0808;
+            mix_line();
+            for (int c = 0; c < 256; c++) {
+                int sum = weighted(c, w) + (grey < 0 ? 16 : weighted(grey, w)) - 16;
+                uint32_t want = 0x010101u * uint32_t(full_range(sum));
+                ASSERT_EQ(px(2 * c, 0), want) << "c " << c << " w " << w << " grey " << grey;
+            }
+        }
+    }
+}
+
+TEST_F(line, yuv_conversion_matches_the_arithmetic) {
+    for (int y = 0; y < 256; y += 3)
+        for (int u = 0; u < 256; u += 5)
+            for (int v = 0; v < 256; v += 7) {
+                int b = y + (u - 128) * 1733 / 1000;
+                int r = y + (v - 128) * 1371 / 1000;
+                int g = (1000 * y - 299 * r - 114 * b) / 587;
+                uint32_t want = uint32_t(clamp255(r)) << 16 | uint32_t(clamp255(g)) << 8 | uint32_t(clamp255(b));
+                ASSERT_EQ(yuv_to_rgb(y, u, v), want) << y << " " << u << " " << v;
+            }
+    EXPECT_EQ(yuv_to_rgb(255, 255, 255), 0xFF7BFFu);  // G 123 from the unclamped R and B
+}
+
+TEST_F(line, full_width_clut4_splits_pairs_at_any_stretch) {
+    for (int i = 0; i < 16; i++) video_registers.clut[i] = 0x101010 + 0x0D0D0Du * uint32_t(i);  // 16..211
+    for (int i = 0; i < 384; i++) guest_wb(LA + uint32_t(i), 0x5A);
+    video_registers.plane[0].vsr = LA;
+    video_registers.plane[0].ddr = 0x100;
+    icm(0x00000B);
+    video_registers.tcr = 0x03;  // transparent where F0 = 1
+    video_registers.region[0] = 0x00900065;  // F0 := 1 from pixel 101
+    mix_line();
+    uint32_t five = 0x010101u * uint32_t(full_range(16 + 5 * 13)), ten = 0x010101u * uint32_t(full_range(16 + 10 * 13));
+    EXPECT_EQ(px(0, 0), five);
+    EXPECT_EQ(px(1, 0), ten);
+    EXPECT_EQ(px(99, 0), ten);
+    EXPECT_EQ(px(100, 0), five);
+    EXPECT_EQ(px(101, 0), 0u);
+    EXPECT_EQ(px(767, 0), 0u);
+}
