@@ -13,6 +13,7 @@
 #include "runtime/log.h"
 #include "runtime/settings.h"
 #include "tests/support/machine.h"
+#include "tests/support/temp_dir.h"
 
 namespace kt {
 
@@ -20,16 +21,13 @@ namespace kt {
 constexpr uint32_t TRAP_PC = 0x2000;
 constexpr uint32_t PC_AFTER = TRAP_PC + 4;
 
-inline std::string test_dir() { return std::string(BZ_BINARY_DIR) + "/os9_test_saves"; }
-
+// The kernel started in a fresh machine, with the saves folder and the log in a
+// temporary folder.
 struct kernel_machine : bztest::fresh_machine {
-    std::string log_path;
+    bztest::temp_dir dir;
+    std::string log_path = dir.file("kernel_test.log");
     kernel_machine() {
-        std::string dir = test_dir();
-        std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());
-        std::string cmd = "mkdir -p '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot create " << dir;
-        log_path = dir + "/kernel_test.log";
+        std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.path.c_str());
         log_open(log_path.c_str());
         os9_init();
     }

@@ -38,7 +38,6 @@ TEST(MemoryPool, FirstFitFromTheLowEndZeroFilledAndMerging) {
     os9_free_mem(b, 0x80);
     os9_free_mem(c + 0x100, 0x200);
     os9_free_mem(c, 0x100);
-    os9_free_mem(b + 0x80, 0x80);
     os9_free_mem(a, 0x100);
     EXPECT_EQ(free_list(), (blocks{{0x140000, 0xdc0000}}));
 }

@@ -1,5 +1,7 @@
 // Processes, the module directory, module files, F$Fork/F$Wait/F$Exit and F$DatMod.
+#include "cdi/disc.h"
 #include "runtime/recomp.h"
+#include "tests/support/disc_builder.h"
 #include "tests/os9/kernel_fixture.h"
 
 namespace kernel_children {
@@ -409,6 +411,73 @@ TEST(Process, WaitBlocksDuringRunAhead) {
     EXPECT_EQ(cpu.event_pending, 1u);
     EXPECT_EQ(guest_rl(0x5000), 0u);
     speculative = 0;
+}
+
+TEST(Process, ModulesComeFromTheDiscAndTheIntroLoadsAtItsOwnAddress) {
+    kernel_machine m;
+    module_spec bumper;
+    bumper.name = "cdi_bumper";
+    bumper.exec = 0x3000;  // child_main
+    bumper.mem = 0x200;
+    build_module(0x60000, bumper);
+    std::vector<uint8_t> bumper_file = guest_bytes(0x60000, 0x400);
+    module_spec tool;
+    tool.name = "tool_a";
+    build_module(0x60000, tool);
+    tool.name = "tool_b";
+    build_module(0x60400, tool);
+    std::vector<uint8_t> tools_file = guest_bytes(0x60000, 0x800);
+    bztest::disc_builder b;
+    int cmds = b.add_dir(b.root(), "CMDS");
+    b.add_file(cmds, "cdi_bumper", bumper_file);
+    b.add_file(cmds, "tools", tools_file);
+    b.write(m.dir.file("game.bin"));
+    ASSERT_EQ(disc_open(m.dir.file("game.bin").c_str()), 0);
+
+    // F$Load registers both modules of the file and answers with the first.
+    bztest::poke_string(0x4000, "/cd/cmds/tools");
+    cpu.a[0] = 0x4000;
+    EXPECT_EQ(sys(0x01), PC_AFTER);
+    EXPECT_EQ(cpu.c, 0);
+    EXPECT_EQ(cpu.a[2], 0x140000u);
+    ASSERT_NE(os9_find_module("tool_b"), nullptr);
+    EXPECT_EQ(os9_find_module("tool_b")->address, 0x140400u);
+    // The intro module is not known yet: the fork loads it at 0x0e0000 and the wait runs it.
+    bztest::poke_string(0x4000, "cdi_bumper");
+    cpu.a[0] = 0x4000;
+    EXPECT_EQ(sys(0x03), PC_AFTER);
+    EXPECT_EQ(cpu.c, 0);
+    EXPECT_EQ(os9_find_module("cdi_bumper")->address, 0x0e0000u);
+    EXPECT_EQ(guest_bytes(0x0e0000, 0x400), bumper_file);
+    EXPECT_EQ(sys(0x04), PC_AFTER);
+    EXPECT_EQ(cpu.d[1], 3u);
+    EXPECT_EQ(guest_rl(0x5008), 1u);
+    // A file the disc does not hold.
+    bztest::poke_string(0x4000, "missing");
+    cpu.a[0] = 0x4000;
+    sys(0x01);
+    EXPECT_EQ(d1_error(), 216);
+}
+
+TEST(Process, AChildOutsideTheRecompiledCodeIsInterpreted) {
+    kernel_machine m;
+    os9_init_timers();
+    module_spec spec;
+    spec.name = "asm";
+    spec.mem = 0x100;
+    build_module(0x60000, spec);
+    // moveq #1,d0 ; trap #0 F$Sleep ; moveq #5,d1 ; trap #0 F$Exit
+    bztest::poke_words(0x60100, {0x7001, 0x4e40, 0x000a, 0x7205, 0x4e40, 0x0006});
+    os9_register_module("asm", 0x60000, 0x400);
+    bztest::poke_string(0x4000, "asm");
+    cpu.a[0] = 0x4000;
+    sys(0x03);
+    EXPECT_EQ(cpu.c, 0);
+    int64_t counter = cpu.counter;
+    EXPECT_EQ(sys(0x04), PC_AFTER);
+    EXPECT_EQ(cpu.c, 0);
+    EXPECT_EQ(cpu.d[1], 5u);
+    EXPECT_GE(cpu.counter, counter + 40000);
 }
 
 TEST(ProcessDeathTest, ExitOfTheMainProcessEndsTheProgramWithItsStatus) {

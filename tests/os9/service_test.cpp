@@ -30,7 +30,7 @@ struct recording_machine : kernel_machine {
 
 TEST(KernelStart, InitWritesTheCsdGlobalsLineEventAndProcessOne) {
     kernel_machine m;
-    std::ifstream f(test_dir() + "/nvr_csd", std::ios::binary);
+    std::ifstream f(m.dir.file("nvr_csd"), std::ios::binary);
     std::string csd((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_EQ(csd,
               "0::RV=\"1.1\":\r1:/cd:SP#27:\r2:/ap:AD#27:\r3:/vid:PL#2:LI=\"525\":TV:\r4:/nvr:SZ#8:\r"
