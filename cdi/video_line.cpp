@@ -2,6 +2,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include <array>
 #include <cstring>
 
 #include "cdi/video.h"
@@ -100,18 +101,21 @@ inline uint32_t yuv(int y, int u, int v) {
 }
 
 void decode_dyuv(plane_line& L, const uint8_t* src, uint32_t start) {
-    int y = (start >> 16) & 0xFF, u = (start >> 8) & 0xFF, v = start & 0xFF;
+    // Both Y steps of a byte pair at once keep the chain from pair to pair short.
+    static const auto y_pair = [] {
+        std::array<uint8_t, 256> t{};
+        for (int i = 0; i < 256; i++) t[size_t(i)] = uint8_t(dyuv_delta[i >> 4] + dyuv_delta[i & 15]);
+        return t;
+    }();
+    uint8_t y = uint8_t(start >> 16), u = uint8_t(start >> 8), v = uint8_t(start);
     for (int k = 0; k < PAIRS / 2; k++) {
         uint32_t b0 = src[2 * k], b1 = src[2 * k + 1];
-        int u2 = (u + dyuv_delta[b0 >> 4]) & 0xFF;
-        int v2 = (v + dyuv_delta[b1 >> 4]) & 0xFF;
-        int ya = (y + dyuv_delta[b0 & 0xF]) & 0xFF;
-        int yb = (ya + dyuv_delta[b1 & 0xF]) & 0xFF;
-        uint32_t c0 = yuv(ya, (u + u2) >> 1, (v + v2) >> 1);
-        uint32_t c1 = c0;
-        if (yb != ya || u2 != (u + u2) >> 1 || v2 != (v + v2) >> 1) c1 = yuv(yb, u2, v2);
-        put_pair(L.pixel, 2 * k, c0);
-        put_pair(L.pixel, 2 * k + 1, c1);
+        uint8_t u2 = uint8_t(u + dyuv_delta[b0 >> 4]);
+        uint8_t v2 = uint8_t(v + dyuv_delta[b1 >> 4]);
+        uint8_t ya = uint8_t(y + dyuv_delta[b0 & 0xF]);
+        uint8_t yb = uint8_t(y + y_pair[(b0 & 0xF) << 4 | (b1 & 0xF)]);
+        put_pair(L.pixel, 2 * k, yuv(ya, (u + u2) >> 1, (v + v2) >> 1));
+        put_pair(L.pixel, 2 * k + 1, yuv(yb, u2, v2));
         u = u2;
         v = v2;
         y = yb;
