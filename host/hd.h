@@ -21,3 +21,7 @@ struct vsr_remap_t {
     uint32_t length, target, source;
 };
 extern vsr_remap_t vsr_remap;
+
+struct snapshot_stream;
+// The HD features' section of the snapshot stream.
+void hd_snapshot(snapshot_stream* s);

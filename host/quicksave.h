@@ -1,13 +1,34 @@
-// Quick saves, run-ahead and the snapshot stream.
+// Quick saves, the load backup and run-ahead, all on one snapshot stream format.
 #pragma once
 #include <cstdint>
 
-// Handles hot-key requests after a field, outside nested run loops and run-ahead.
-void handle_pending_actions();
+struct snapshot_stream;
+
+constexpr uint32_t SNAPSHOT_MAGIC = 0x425A5331;  // "1SZB" at the start of a file
+constexpr uint32_t SNAPSHOT_VERSION = 1;
+constexpr uint32_t SNAPSHOT_END = 0xB7B2ACCE;
 
 // Request bits, bit n set by request_action (n): 1 save, 2 load, 3 next slot,
 // 4 invincibility, 5 sprite interpolation, 6 run-ahead.
+enum pending_action : int {
+    action_save = 1,
+    action_load = 2,
+    action_next_slot = 3,
+    action_invincibility = 4,
+    action_interpolation = 5,
+    action_run_ahead = 6,
+};
 extern uint32_t pending_actions;
+extern int32_t quick_slot;  // 1-10
+
+// The whole machine, saved or loaded by the stream's direction.
+void snapshot_state(snapshot_stream* s);
 void request_action(int n);
+// Handles hot-key requests after a field, outside nested run loops and run-ahead.
+void handle_pending_actions();
+void quick_load();
+void load_slot_at_start(int slot);
 // 1 when the run-ahead pass will present this field, else 0 (end_of_field presents).
 int defer_present();
+// "<saves>/quicksave_NN.sav".
+void quick_slot_path(int slot, char* out, unsigned size);

@@ -1,10 +1,4 @@
-// Program entry. Until the start-up sequence lands, the programs say what they are.
-#include <cstdio>
+// Program entry.
+#include "runtime/entry.h"
 
-#include "runtime/variant.h"
-#include "runtime/version.h"
-
-int main(int, char**) {
-    std::printf("Brimble Zorbo%s %s\n", title_suffix(), BZ_VERSION);
-    return 0;
-}
+int main(int argc, char** argv) { return host_main(argc, argv); }

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "host/platform.h"
 #include "runtime/paths.h"
 
 namespace {
@@ -82,4 +83,16 @@ void config_set(const char* section, const char* key, const char* value) {
         std::fputc('\n', f);
     }
     std::fclose(f);
+}
+
+int choose_disc_image(char* out, size_t size) {
+    platform_message_box(
+        "Please select your Brimble Zorbo disc image: the .cue file (or the .bin) of the CD-i disc.\n\n"
+        "The location is saved in config.ini next to the program.",
+        "Brimble Zorbo", message_box_info);
+    char chosen[260] = {};
+    if (platform().open_file_dialog(chosen, sizeof chosen, "Select the Brimble Zorbo disc image") != 0) return -1;
+    std::snprintf(out, size, "%s", chosen);
+    config_set("paths", "rom", chosen);
+    return 0;
 }

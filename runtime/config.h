@@ -11,3 +11,7 @@ const char* config_get(const char* key);
 void config_set(const char* section, const char* key, const char* value);
 // The path config.ini is read from and written to.
 const char* config_path();
+
+// Explains, shows the file dialog and stores the choice as rom: 0 with the path in out,
+// -1 when the dialog was cancelled or failed.
+int choose_disc_image(char* out, size_t size);

@@ -1,0 +1,221 @@
+#include "host/quicksave.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cdi/audio.h"
+#include "cdi/cdfm.h"
+#include "cdi/video.h"
+#include "host/hd.h"
+#include "host/osd.h"
+#include "host/frontend.h"
+#include "os9/kernel.h"
+#include "runtime/cpu.h"
+#include "runtime/dispatch.h"
+#include "runtime/log.h"
+#include "runtime/settings.h"
+#include "runtime/snapshot.h"
+#include "runtime/variant.h"
+
+int32_t quick_slot = 1;
+uint32_t pending_actions;
+
+namespace {
+uint32_t deferred;
+snapshot_stream quick_stream, load_stream, load_backup, run_ahead_stream;
+
+void cpu_section(snapshot_stream* s) {
+    uint8_t block[CPU_BLOCK_SIZE];
+    if (!s->loading) cpu_block_write(block);
+    snapshot_bytes(s, block, sizeof block);
+    if (s->loading) cpu_block_read(block);
+}
+
+void memory_section(snapshot_stream* s) {
+    uint32_t top = os9_mem_high;
+    snapshot_u32(s, &top);
+    if (!s->loading) {
+        snapshot_bytes(s, cpu.mem, top);
+        return;
+    }
+    if (top > GUEST_RAM_SIZE) {
+        s->failed = 1;
+        return;
+    }
+    // Refuse a memory image longer than the stream before touching guest memory.
+    if (top > snapshot_remaining(s)) {
+        s->failed = 1;
+        return;
+    }
+    uint32_t live = os9_mem_high;
+    if (live > top) std::memset(cpu.mem + top, 0, live - top);
+    snapshot_bytes(s, cpu.mem, top);
+}
+
+bool read_file(const char* path, snapshot_stream* s) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    snapshot_begin_save(s);
+    uint8_t buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) snapshot_bytes(s, buf, n);
+    std::fclose(f);
+    s->loading = 1;
+    s->pos = 0;
+    return true;
+}
+
+bool slot_exists(int slot) {
+    char path[600];
+    quick_slot_path(slot, path, sizeof path);
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+bool nested_or_child() { return run_depth != 1 || os9_child_exists(); }
+
+void quick_save() {
+    if (nested_or_child()) {
+        show_osd_message("Can't save now");
+        return;
+    }
+    snapshot_begin_save(&quick_stream);
+    snapshot_state(&quick_stream);
+    char path[600], tmp[620];
+    quick_slot_path(quick_slot, path, sizeof path);
+    // Write beside the slot and rename over it, so a failed write keeps the old save.
+    std::snprintf(tmp, sizeof tmp, "%s.tmp", path);
+    FILE* f = std::fopen(tmp, "wb");
+    bool ok = f != nullptr;
+    if (f) {
+        ok = std::fwrite(quick_stream.data, 1, quick_stream.size, f) == quick_stream.size;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (ok) {
+        std::remove(path);  // rename does not replace an existing file everywhere
+        ok = std::rename(tmp, path) == 0;
+    }
+    if (!ok) std::remove(tmp);
+    if (ok) show_osd_message("Saved slot %d", quick_slot);
+    else show_osd_message("Slot %d: save failed", quick_slot);
+}
+
+}  // namespace
+
+void quick_slot_path(int slot, char* out, unsigned size) { std::snprintf(out, size, "%s/quicksave_%02d.sav", saves_dir, slot); }
+
+void snapshot_state(snapshot_stream* s) {
+    uint32_t magic = SNAPSHOT_MAGIC, version = SNAPSHOT_VERSION;
+    snapshot_u32(s, &magic);
+    snapshot_u32(s, &version);
+    if (s->loading && (magic != SNAPSHOT_MAGIC || version != SNAPSHOT_VERSION)) {
+        s->failed = 1;
+        return;
+    }
+    cpu_section(s);
+    memory_section(s);
+    os9_serialize(s);
+    cdfm_snapshot(s);
+    audio_snapshot(s);
+    video_snapshot(s);
+    hd_snapshot(s);
+    uint32_t end = SNAPSHOT_END;
+    snapshot_u32(s, &end);
+    if (s->loading && (end != SNAPSHOT_END || s->pos != s->size)) s->failed = 1;
+}
+
+void request_action(int n) {
+    if (n > 0 && n < 32) pending_actions |= 1u << n;
+}
+
+void quick_load() {
+    if (nested_or_child()) {
+        show_osd_message("Can't load now");
+        return;
+    }
+    char path[600];
+    quick_slot_path(quick_slot, path, sizeof path);
+    if (!read_file(path, &load_stream)) {
+        show_osd_message("Slot %d is empty", quick_slot);
+        return;
+    }
+    snapshot_begin_save(&load_backup);
+    snapshot_state(&load_backup);
+    snapshot_state(&load_stream);
+    if (load_stream.failed) {
+        load_backup.loading = 1;
+        load_backup.pos = 0;
+        load_backup.failed = 0;
+        snapshot_state(&load_backup);
+        show_osd_message("Slot %d: not a valid save", quick_slot);
+    } else {
+        show_osd_message("Loaded slot %d", quick_slot);
+    }
+}
+
+void load_slot_at_start(int slot) {
+    if (slot < 1 || slot > 10) return;
+    quick_slot = slot;
+    if (!slot_exists(slot)) {
+        show_osd_message("Slot %d is empty", slot);
+        return;
+    }
+    run_depth = 1;
+    quick_load();
+    run_depth = 0;
+}
+
+int defer_present() {
+    if (run_ahead_frames > 0 && run_depth == 1 && !os9_child_exists()) {
+        deferred = 1;
+        return 1;
+    }
+    return 0;
+}
+
+void handle_pending_actions() {
+    uint32_t bits = pending_actions;
+    pending_actions = 0;
+    bool loaded = false;
+    if (bits & (1u << action_next_slot)) {
+        quick_slot = quick_slot % 10 + 1;
+        show_osd_message("Slot %d%s", quick_slot, slot_exists(quick_slot) ? "" : " (empty)");
+    }
+    if (bits & (1u << action_save)) quick_save();
+    if (bits & (1u << action_load)) {
+        quick_load();
+        loaded = true;
+    }
+    if (bits & (1u << action_invincibility)) {
+        invincible_enabled = !invincible_enabled;
+        show_osd_message("Invincibility %s", invincible_enabled ? "on" : "off");
+    }
+    if (bits & (1u << action_interpolation)) {
+        if (interpolation_mode < 0) interpolation_mode = is_hd_build() ? 1 : 0;
+        interpolation_mode = !interpolation_mode;
+        show_osd_message("Sprite interpolation %s", interpolation_mode ? "on" : "off");
+    }
+    if (bits & (1u << action_run_ahead)) {
+        run_ahead_frames = (run_ahead_frames + 1) % 4;
+        if (run_ahead_frames == 0) show_osd_message("Run-ahead off");
+        else show_osd_message("Run-ahead %d frame%s", run_ahead_frames, run_ahead_frames > 1 ? "s" : "");
+    }
+    if (deferred) {
+        deferred = 0;
+        if (loaded) {
+            present_frame(frame_buffer, FRAME_WIDTH, FRAME_HEIGHT);
+            return;
+        }
+        snapshot_begin_save(&run_ahead_stream);
+        snapshot_state(&run_ahead_stream);
+        speculative = 1;
+        run_guest_frames(run_ahead_frames);
+        speculative = 0;
+        present_frame(frame_buffer, FRAME_WIDTH, FRAME_HEIGHT);
+        run_ahead_stream.loading = 1;
+        run_ahead_stream.pos = 0;
+        snapshot_state(&run_ahead_stream);
+        if (run_ahead_stream.failed) fatal_error("run-ahead: snapshot restore failed");
+    }
+}

@@ -1,0 +1,107 @@
+#include "runtime/entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "cdi/audio.h"
+#include "cdi/cdfm.h"
+#include "cdi/disc.h"
+#include "cdi/video.h"
+#include "host/frontend.h"
+#include "host/platform.h"
+#include "host/quicksave.h"
+#include "host/update.h"
+#include "os9/os9.h"
+#include "runtime/config.h"
+#include "runtime/cpu.h"
+#include "runtime/dispatch.h"
+#include "runtime/log.h"
+#include "runtime/options.h"
+#include "runtime/paths.h"
+#include "runtime/settings.h"
+#include "runtime/version.h"
+
+namespace {
+
+const char* const NOT_FOUND =
+    "Could not find the Brimble Zorbo disc image.\n\nSet rom= in config.ini next to the program, put the "
+    ".bin/.cue in a 'rom' folder next to it, or pass the path to the .cue or .bin as an argument.";
+
+void set_folders() {
+    char exe[512];
+    size_t n = platform().program_path(exe, sizeof exe);
+    const char* cut = n >= 1 && n <= 511 ? std::strrchr(exe, PATH_SEPARATOR) : nullptr;
+    if (cut)
+        std::snprintf(exe_dir, sizeof exe_dir, "%.*s", int(cut - exe), exe);
+    else
+        std::snprintf(exe_dir, sizeof exe_dir, ".");
+    std::string saves = std::string(exe_dir) + "/saves";
+    std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.c_str());
+    std::error_code ignored;
+    std::filesystem::create_directory(saves_dir, ignored);
+}
+
+}  // namespace
+
+int choose_startup_disc(const char* disc_arg, char* out, unsigned size) {
+    if (disc_arg) return locate_disc_image(disc_arg, out, size);
+    const char* rom = config_get("rom");
+    if (rom && *rom && locate_disc_image(rom, out, size) == 0) return 0;
+    if (locate_disc_image(nullptr, out, size) == 0) return 0;
+    while (!headless) {
+        char chosen[1024];
+        if (choose_disc_image(chosen, sizeof chosen) != 0) break;
+        if (locate_disc_image(chosen, out, size) == 0) return 0;
+        platform_message_box("That file is not a CD-i disc image (a .cue, or a .bin with raw 2352-byte sectors).",
+                             "Brimble Zorbo", message_box_warning);
+    }
+    return -1;
+}
+
+int host_main(int argc, char** argv) {
+    startup_options opts;
+    option_actions actions;
+    actions.display = [](const char* option, const char* value) { apply_display_option(option, value); };
+    actions.wav = [](const char* path) { wav_capture_open(path); };
+    actions.script = [](const char* list) { parse_input_script(list); };
+    parse_options(argc, argv, opts, actions);
+
+    set_folders();
+    char log_path[600];
+    std::snprintf(log_path, sizeof log_path, "%s/recomp.log", saves_dir);
+    log_open(log_path);
+    log_msg(1, "Brimble Zorbo %s", BZ_VERSION);
+    config_load(exe_dir);
+
+    if (!headless && opts.update_check && check_for_update(exe_dir)) return 0;
+
+    char disc[1024];
+    if (choose_startup_disc(opts.disc_arg, disc, sizeof disc) != 0) fatal_error("%s", NOT_FOUND);
+    log_msg(1, "disc image: %s", disc);
+    if (disc_open(disc) != 0) fatal_error("failed to open disc image %s", disc);
+
+    guest_memory_init();
+    build_dispatch_index();
+    os9_init();
+    window_create();
+    video_init();
+    audio_init();
+    cdfm_reset();
+    os9_init_timers();
+
+    const disc_file_entry* main_module = disc_file_find("cdi_brimble");
+    if (!main_module)
+        fatal_error("program module '%s' not found on the disc (is this the right game?)", "cdi_brimble");
+    uint8_t* buf = nullptr;
+    uint32_t size = 0;
+    if (disc_read_file(main_module, &buf, &size) != 0) fatal_error("failed to read program module '%s'", "cdi_brimble");
+    os9_start_main_module(buf, size);
+    std::free(buf);
+    os9_init_timers();
+    if (opts.load_slot) load_slot_at_start(opts.load_slot);
+    run_guest();
+    return 0;
+}
