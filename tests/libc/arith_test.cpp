@@ -41,6 +41,7 @@ TEST(IntegerArithmetic, MultiplyGivesTheWholeUnsignedProduct) {
                 ASSERT_EQ(cpu.d[1], uint32_t(p >> 32)) << a << " * " << b;
                 EXPECT_EQ(cpu.counter - before, 26);
                 expect_result_flags(lo);
+                EXPECT_EQ(cpu.x, 0);  // the high half's last addition never carries
                 expect_kept(*m);
                 seen.push_back(uint64_t(cpu.d[1]) << 32 | lo);
                 seen.push_back(flags());
