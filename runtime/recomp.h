@@ -103,6 +103,16 @@ template <size_t N> constexpr std::array<uint32_t, N> place_labels(uint32_t star
     return a;
 }
 
+// The guest C frame: LINK A5,#-locals then MOVEM.L saves,-(A7); and its close before RTS.
+inline void open_frame(uint32_t locals, uint16_t saves) {
+    link(5, -int32_t(locals));
+    movem_push(saves);
+}
+inline void close_frame(uint16_t saves) {
+    movem_pop(saves);
+    unlk(5);
+}
+
 // A C switch table of word offsets relative to the table's address.
 inline uint32_t switch_target(uint32_t table, uint32_t index) {
     return table + sext16(guest_rw(table + 2 * index));

@@ -36,8 +36,7 @@ BZ_SHARED_BODY(memset, 0x16, 0x18, 0x1a, 0x1e, 0x20, 0x2e, 0x32, 0x38, 0x3c, 0x4
     }
 start:
     BZ_BLOCK(6);  // link a5,#0 ; movem.l d0/d2/a0,-(a7) ; movea.l d0,a0 ; move.l 8(a5),d2 ; cmpi.l #12,d2 ; bcc.s
-    bz::link(5, 0);
-    bz::movem_push(0x0105);
+    bz::open_frame(0, 0x0105);
     cpu.a[0] = cpu.d[0];
     cpu.d[2] = guest_rl(cpu.a[5] + 8);
     alu_cmp<32>(cpu.d[2], 12);
@@ -112,8 +111,7 @@ tail_byte:
     guest_wb(cpu.a[0]++, alu_logic<8>(cpu.d[1]));
 exit:
     BZ_BLOCK(3);  // movem.l (a7)+,d0/d2/a0 ; unlk a5 ; rts
-    bz::movem_pop(0x0105);
-    bz::unlk(5);
+    bz::close_frame(0x0105);
     BZ_RTS();
 blocks:
     // move.l d2,d0 ; andi.l #-32,d0 ; adda.l d0,a0 ; lsr.l #5,d0 ; movem.l d3-d7/a0-a2,-(a7) ;
@@ -165,8 +163,7 @@ BZ_SHARED_BODY(case_convert, 0x16, 0x20, 0x22) {
 start:
     // link a5,#0 ; movem.l d1/a0,-(a7) ; lea ctype(a6),a0 ; move.b 0(a0,d0.l),d1 ; btst #n,d1 ; beq.s
     BZ_BLOCK(6);
-    bz::link(5, 0);
-    bz::movem_push(0x0102);
+    bz::open_frame(0, 0x0102);
     cpu.a[0] = bz::static_addr(game_lib::ctype_static);
     set_byte(cpu.d[1], alu_logic<8>(guest_rb(cpu.a[0] + cpu.d[0])));
     cpu.z = !(cpu.d[1] & L::letter_class);
@@ -181,8 +178,7 @@ unchanged:
 exit:
     BZ_BLOCK(4);  // move.l d1,d0 ; movem.l (a7)+,d1/a0 ; unlk a5 ; rts
     cpu.d[0] = alu_logic<32>(cpu.d[1]);
-    bz::movem_pop(0x0102);
-    bz::unlk(5);
+    bz::close_frame(0x0102);
     BZ_RTS();
 }
 
@@ -199,8 +195,7 @@ BZ_ROUTINE(memcpy, "memcpy", 0x119b14, 0x119b22, 0x119b28) {
     }
 start:
     BZ_BLOCK(4);  // link a5,#0 ; movem.l d0-d2/a0-a2,-(a7) ; move.l 8(a5),d2 ; beq.s exit
-    bz::link(5, 0);
-    bz::movem_push(0x0707);
+    bz::open_frame(0, 0x0707);
     cpu.d[2] = alu_logic<32>(guest_rl(cpu.a[5] + 8));
     if (cc_eq()) goto exit;
 copy:
@@ -210,8 +205,7 @@ copy:
     BZ_CALL(memcpy_general, 0x119b32, 0x119b28);
 exit:
     BZ_BLOCK(3);  // movem.l (a7)+,d0-d2/a0-a2 ; unlk a5 ; rts
-    bz::movem_pop(0x0707);
-    bz::unlk(5);
+    bz::close_frame(0x0707);
     BZ_RTS();
 }
 

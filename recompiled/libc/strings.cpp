@@ -276,8 +276,7 @@ BZ_SHARED_BODY(strtoul, 0x0a, 0x14, 0x16, 0x24, 0x28, 0x2c, 0x34, 0x3c, 0x44, 0x
 start:
     // link a5,#0 ; movem.l d1-d7/a0-a2,-(a7) ; movea.l d0,a2 ; move.l d1,d3 ; move.l 8(a5),d4
     BZ_BLOCK(5);
-    bz::link(5, 0);
-    bz::movem_push(0x07fe);
+    bz::open_frame(0, 0x07fe);
     cpu.a[2] = cpu.d[0];
     cpu.d[3] = cpu.d[1];
     cpu.d[4] = alu_logic<32>(guest_rl(cpu.a[5] + 8));
@@ -322,8 +321,7 @@ result:
     cpu.d[0] = alu_logic<32>(cpu.d[5]);
 exit:
     BZ_BLOCK(3);  // movem.l (a7)+,d1-d7/a0-a2 ; unlk a5 ; rts
-    bz::movem_pop(0x07fe);
-    bz::unlk(5);
+    bz::close_frame(0x07fe);
     BZ_RTS();
 sign:
     BZ_BLOCK(3);  // move.b (a2),d0 ; cmpi.b #'+',d0 ; bne.s minus_test
@@ -514,8 +512,7 @@ start:
     // link a5,#0 ; movem.l d1/d3-d4/a1-a2,-(a7) ; movea.l d0,a2 ; move.l d1,d3 ; moveq #0,d4 ;
     // lea ctype(a6),a1
     BZ_BLOCK(6);
-    bz::link(5, 0);
-    bz::movem_push(0x061a);
+    bz::open_frame(0, 0x061a);
     cpu.a[2] = cpu.d[0];
     cpu.d[3] = cpu.d[1];
     cpu.d[4] = alu_logic<32>(0);
@@ -534,8 +531,7 @@ negate:
     cpu.d[0] = alu_neg<32>(cpu.d[0]);
 exit:
     BZ_BLOCK(3);  // movem.l (a7)+,d1/d3-d4/a1-a2 ; unlk a5 ; rts
-    bz::movem_pop(0x061a);
-    bz::unlk(5);
+    bz::close_frame(0x061a);
     BZ_RTS();
 sign:
     BZ_BLOCK(2);  // cmpi.b #'-',d0 ; bne.s plus_test
@@ -734,8 +730,7 @@ start:
     // link a5,#0 ; movem.l d1/a0-a1,-(a7) ; movea.l d0,a0 ; movea.l d1,a1 ; move.l 8(a5),d1 ;
     // bra.s copy_test
     BZ_BLOCK(6);
-    bz::link(5, 0);
-    bz::movem_push(0x0302);
+    bz::open_frame(0, 0x0302);
     cpu.a[0] = cpu.d[0];
     cpu.a[1] = cpu.d[1];
     cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[5] + 8));
@@ -763,8 +758,7 @@ pad:
     BZ_LOOP(0x119136, pad_test);
 exit:
     BZ_BLOCK(3);  // movem.l (a7)+,d1/a0-a1 ; unlk a5 ; rts
-    bz::movem_pop(0x0302);
-    bz::unlk(5);
+    bz::close_frame(0x0302);
     BZ_RTS();
 }
 
@@ -787,8 +781,7 @@ start:
     // link a5,#0 ; movem.l d1-d2/a0-a1,-(a7) ; movea.l d0,a0 ; movea.l d1,a1 ; move.l 8(a5),d2 ;
     // bra.s count
     BZ_BLOCK(6);
-    bz::link(5, 0);
-    bz::movem_push(0x0306);
+    bz::open_frame(0, 0x0306);
     cpu.a[0] = cpu.d[0];
     cpu.a[1] = cpu.d[1];
     cpu.d[2] = alu_logic<32>(guest_rl(cpu.a[5] + 8));
@@ -826,8 +819,7 @@ ran_out:
     cpu.d[0] = alu_logic<32>(0);
 exit:
     BZ_BLOCK(3);  // movem.l (a7)+,d1-d2/a0-a1 ; unlk a5 ; rts
-    bz::movem_pop(0x0306);
-    bz::unlk(5);
+    bz::close_frame(0x0306);
     BZ_RTS();
 }
 
@@ -846,8 +838,7 @@ BZ_ROUTINE(strncat, "strncat", 0x11918a, 0x11919c, 0x1191a0, 0x1191a2, 0x1191a6,
 start:
     // link a5,#0 ; movem.l d1/a0-a1,-(a7) ; movea.l d0,a0 ; movea.l d1,a1 ; move.l 8(a5),d1
     BZ_BLOCK(5);
-    bz::link(5, 0);
-    bz::movem_push(0x0302);
+    bz::open_frame(0, 0x0302);
     cpu.a[0] = cpu.d[0];
     cpu.a[1] = cpu.d[1];
     cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[5] + 8));
@@ -875,8 +866,7 @@ terminate:
     guest_wb(cpu.a[0], alu_logic<8>(0));
 exit:
     BZ_BLOCK(3);  // movem.l (a7)+,d1/a0-a1 ; unlk a5 ; rts
-    bz::movem_pop(0x0302);
-    bz::unlk(5);
+    bz::close_frame(0x0302);
     BZ_RTS();
 }
 
