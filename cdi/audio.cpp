@@ -137,7 +137,7 @@ void audio_render(int64_t target) {
     rendered = target;
 }
 
-void audio_init() {
+void audio_reset() {
     for (sound_map& m : maps) m = sound_map{};
     release_frames(&playing);
     release_frames(&queued);
@@ -153,6 +153,10 @@ void audio_init() {
     resampler = stream_resampler{};
     submit_count = 0;
     rendered = 0;
+}
+
+void audio_init() {
+    audio_reset();
     audio_open(OUTPUT_RATE);
 }
 

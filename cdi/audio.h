@@ -5,8 +5,10 @@
 
 struct snapshot_stream;
 
-// Clears every map, record, ring and buffer and opens the host output at 44,100 Hz.
+// Start-up: audio_reset, then the host output opened at 44,100 Hz.
 void audio_init();
+// Clears every map, record, ring and buffer (the state of start-up) without the host.
+void audio_reset();
 uint32_t audio_setstat(uint32_t code);
 uint32_t audio_getstat(uint32_t code);
 // Guest time at which the playing sound map has sounded; INT64_MAX when none plays.

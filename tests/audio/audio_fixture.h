@@ -42,10 +42,10 @@ struct audio_machine : bztest::fresh_machine {
             cap->pushes.push_back(n);
         };
         os9_current_pid = 1;
-        audio_init();
+        audio_reset();
     }
     ~audio_machine() {
-        audio_init();
+        audio_reset();
         device_alloc_hook = nullptr;
         device_free_hook = nullptr;
         device_signal_tap = nullptr;

@@ -33,12 +33,12 @@ struct cdfm_machine : bztest::fresh_machine {
         signals = &sigs;
         device_signal_tap = [](uint32_t pid, uint32_t sig) { signals->push_back({pid, sig}); };
         os9_current_pid = 1;
-        audio_init();
+        audio_reset();
         cdfm_reset();
     }
     ~cdfm_machine() {
         cdfm_reset();
-        audio_init();
+        audio_reset();
         device_signal_tap = nullptr;
         signals = nullptr;
     }

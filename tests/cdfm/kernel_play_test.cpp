@@ -23,13 +23,13 @@ struct kernel_devices : kt::kernel_machine {
         std::string image = dir.file("k.bin");
         b.write(image);
         EXPECT_EQ(disc_open(image.c_str()), 0);
-        audio_init();
+        audio_reset();
         cdfm_reset();
         os9_init_timers();
     }
     ~kernel_devices() {
         cdfm_reset();
-        audio_init();
+        audio_reset();
     }
     uint32_t io(uint16_t code, uint32_t d0, uint32_t d1, uint32_t a0 = 0) {
         cpu.d[0] = d0;

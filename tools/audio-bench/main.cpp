@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     guest_cpu_reset();
     device_alloc_hook = bump_alloc;
     device_free_hook = no_free;
-    audio_init();
+    audio_reset();
     cdfm_reset();
 
     // 1. Sound map decode and resample.
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         cpu.a[0] = PCB;
         cdfm_setstat(uint32_t(h), 0x2D);
         cpu.counter = 0;
-        audio_init();
+        audio_reset();
         t0 = std::chrono::steady_clock::now();
         // One second of guest time: 75 sector periods and 60 fields, in time order.
         int64_t next_sector = 53333, next_field = 66666;
