@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "front_start.h"
 #include "host/audio_out.h"
 #include "host/frontend.h"
 #include "host/input.h"
@@ -25,17 +26,8 @@ protected:
     std::filesystem::path dir;
 
     void SetUp() override {
-        settings_reset();
-        window_reset();
-        present_reset();
-        input_reset();
-        audio_out_reset();
-        pending_actions = 0;
+        dir = start_front_end();
         fp = &fake::install();
-        char tmpl[] = "/tmp/bz_host_XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());
-        log_open((dir / "recomp.log").c_str());
     }
     void TearDown() override {
         log_close();
@@ -44,16 +36,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     std::string file(const std::string& name) const { return (dir / name).string(); }
-    std::string read_file(const std::string& name) const {
-        std::string out;
-        if (FILE* f = std::fopen(file(name).c_str(), "rb")) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-            std::fclose(f);
-        }
-        return out;
-    }
+    std::string read_file(const std::string& name) const { return read_whole_file(dir / name); }
     void write_file(const std::string& name, const std::string& text) const {
         FILE* f = std::fopen(file(name).c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), f);

@@ -1,0 +1,40 @@
+// The front end back at its start-up state, with the saves folder (and the log in it)
+// in a fresh temporary folder that the caller removes.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/audio_out.h"
+#include "host/input.h"
+#include "host/present.h"
+#include "host/quicksave.h"
+#include "host/window.h"
+#include "runtime/log.h"
+#include "runtime/settings.h"
+
+inline std::filesystem::path start_front_end() {
+    settings_reset();
+    window_reset();
+    present_reset();
+    input_reset();
+    audio_out_reset();
+    pending_actions = 0;
+    char tmpl[] = "/tmp/bz_host_XXXXXX";
+    std::filesystem::path dir = mkdtemp(tmpl);
+    std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());
+    log_open((dir / "recomp.log").c_str());
+    return dir;
+}
+
+inline std::string read_whole_file(const std::filesystem::path& path) {
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
