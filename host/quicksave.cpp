@@ -47,7 +47,7 @@ void memory_section(snapshot_stream* s) {
         s->failed = 1;
         return;
     }
-    uint32_t live = os9_mem_high;
+    uint32_t live = os9_mem_high < GUEST_RAM_SIZE ? os9_mem_high : GUEST_RAM_SIZE;
     if (live > top) std::memset(cpu.mem + top, 0, live - top);
     snapshot_bytes(s, cpu.mem, top);
 }

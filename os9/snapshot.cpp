@@ -43,7 +43,10 @@ void pool_section(snapshot_stream* s) {
         }
     }
     snapshot_u32(s, &os9_mem_high);
-    if (s->loading && os9_mem_high > GUEST_RAM_SIZE) s->failed = 1;
+    if (s->loading && (os9_mem_high < POOL_START || os9_mem_high > POOL_END)) {
+        s->failed = 1;
+        os9_mem_high = POOL_START;
+    }
 }
 
 void paths_section(snapshot_stream* s) {

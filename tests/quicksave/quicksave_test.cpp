@@ -1,0 +1,246 @@
+// Quick saves, the load backup and run-ahead on a running machine: the kernel, the devices
+// and an interpreted guest program that counts and sleeps, driven by the real run loop.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cdi/audio.h"
+#include "cdi/cdfm.h"
+#include "cdi/video.h"
+#include "host/frontend.h"
+#include "host/osd.h"
+#include "host/quicksave.h"
+#include "os9/kernel.h"
+#include "runtime/dispatch.h"
+#include "runtime/settings.h"
+#include "runtime/snapshot.h"
+#include "tests/support/machine.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// A program module: count at $2000, sleep one tick, again.
+std::vector<uint8_t> counting_module() {
+    std::vector<uint8_t> m(0x80, 0);
+    auto w16 = [&](size_t at, uint16_t v) { m[at] = uint8_t(v >> 8); m[at + 1] = uint8_t(v); };
+    auto w32 = [&](size_t at, uint32_t v) { w16(at, uint16_t(v >> 16)); w16(at + 2, uint16_t(v)); };
+    w16(0x00, 0x4afc);
+    w32(0x04, 0x80);    // size
+    w32(0x0c, 0x70);    // name
+    w32(0x30, 0x48);    // entry
+    w32(0x38, 0x100);   // data
+    w32(0x3c, 0x400);   // stack
+    w32(0x40, 0x60);    // initialised data
+    w32(0x44, 0x68);    // references
+    const uint16_t code[] = {0x52b9, 0x0000, 0x2000,  // addq.l #1,$2000
+                             0x7001,                  // moveq #1,d0
+                             0x4e40, 0x000a,          // F$Sleep
+                             0x60f2};                 // bra.s start
+    for (size_t i = 0; i < sizeof code / 2; i++) w16(0x48 + 2 * i, code[i]);
+    w32(0x60, 0); w32(0x64, 0);  // no initialised bytes
+    // two empty reference lists at 0x68
+    const char* name = "counter";
+    for (size_t i = 0; name[i]; i++) m[0x70 + i] = uint8_t(name[i]);
+    return m;
+}
+
+struct running_machine : bztest::fresh_machine {
+    bztest::temp_dir dir;
+    running_machine() : bztest::fresh_machine(0) {
+        std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.path.c_str());
+        headless = 1;
+        turbo = 1;
+        interpret_all = 1;  // the main module's code is not recompiled
+        os9_init();
+        video_init();
+        audio_init();
+        cdfm_reset();
+        os9_init_timers();
+        std::vector<uint8_t> mod = counting_module();
+        os9_start_main_module(mod.data(), mod.size());
+        os9_init_timers();
+        run_depth = 1;
+        quick_slot = 1;
+        pending_actions = 0;
+    }
+    ~running_machine() { run_depth = 0; }
+    // The top-level run loop until n more fields of guest time have run (run-ahead passes
+    // move video_field_count too, guest time they roll back).
+    void fields(int n) {
+        int64_t target = cpu.counter + int64_t(n) * FIELD_PERIOD;
+        while (cpu.counter < target) run_guest_step(true);
+    }
+    std::string slot_file(int slot) {
+        char path[600];
+        quick_slot_path(slot, path, sizeof path);
+        return path;
+    }
+};
+
+std::vector<uint8_t> save_machine() {
+    snapshot_stream s;
+    snapshot_begin_save(&s);
+    snapshot_state(&s);
+    std::vector<uint8_t> out(s.data, s.data + s.size);
+    snapshot_free(&s);
+    return out;
+}
+
+std::vector<uint8_t> read_all(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+void write_all(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
+TEST(Snapshot, WholeMachineReSavesIdentically) {
+    running_machine m;
+    m.fields(5);
+    ASSERT_GT(guest_rl(0x2000), 0u);
+    std::vector<uint8_t> first = save_machine();
+    ASSERT_GE(first.size(), 8u);
+    EXPECT_EQ(std::string(first.begin(), first.begin() + 4), "1SZB");
+    m.fields(3);
+    snapshot_stream s;
+    snapshot_begin_load(&s, first.data(), first.size());
+    snapshot_state(&s);
+    EXPECT_FALSE(s.failed);
+    snapshot_free(&s);
+    EXPECT_EQ(save_machine(), first);
+}
+
+TEST(QuickSave, SaveThenLoadInOneFieldRunsInOrder) {
+    running_machine m;
+    m.fields(3);
+    uint32_t count_at_save = guest_rl(0x2000);
+    request_action(action_load);
+    request_action(action_save);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Loaded slot 1");
+    EXPECT_EQ(guest_rl(0x2000), count_at_save);
+    m.fields(4);
+    EXPECT_GT(guest_rl(0x2000), count_at_save);
+    request_action(action_load);
+    handle_pending_actions();
+    EXPECT_EQ(guest_rl(0x2000), count_at_save);
+}
+
+TEST(QuickSave, DamagedFilesFailAndLeaveTheMachineAsItWas) {
+    running_machine m;
+    m.fields(3);
+    request_action(action_save);
+    handle_pending_actions();
+    ASSERT_STREQ(osd_message.text, "Saved slot 1");
+    std::vector<uint8_t> good = read_all(m.slot_file(1));
+    m.fields(2);
+
+    struct damage { const char* what; std::vector<uint8_t> bytes; };
+    std::vector<damage> rows;
+    rows.push_back({"bad magic", good});
+    rows.back().bytes[0] ^= 0xff;
+    rows.push_back({"truncated by one byte", std::vector<uint8_t>(good.begin(), good.end() - 1)});
+    rows.push_back({"memory top above 16 MB", good});
+    put_le32(rows.back().bytes.data() + 8 + 104, 0x1000001);
+    rows.push_back({"bad end marker", good});
+    rows.back().bytes[good.size() - 1] ^= 0x5a;
+    rows.push_back({"one extra byte", good});
+    rows.back().bytes.push_back(0);
+    std::vector<uint8_t> noise(good.size());
+    uint32_t x = 12345;
+    for (uint8_t& b : noise) b = uint8_t((x = x * 1103515245u + 12345u) >> 16);
+    rows.push_back({"random bytes", noise});
+    std::vector<uint8_t> header_then_noise = noise;
+    std::copy(good.begin(), good.begin() + 8, header_then_noise.begin());
+    rows.push_back({"a valid header, then random bytes", header_then_noise});
+
+    for (const damage& d : rows) {
+        write_all(m.slot_file(1), d.bytes);
+        bztest::machine_state before = bztest::capture_state();
+        std::vector<uint8_t> machine_before = save_machine();
+        request_action(action_load);
+        handle_pending_actions();
+        EXPECT_STREQ(osd_message.text, "Slot 1: not a valid save") << d.what;
+        EXPECT_EQ(bztest::capture_state(), before) << d.what;
+        EXPECT_EQ(save_machine(), machine_before) << d.what;
+    }
+}
+
+TEST(QuickSave, SlotsMessagesAndRefusals) {
+    running_machine m;
+    quick_slot = 10;
+    request_action(action_next_slot);
+    handle_pending_actions();
+    EXPECT_EQ(quick_slot, 1);
+    EXPECT_STREQ(osd_message.text, "Slot 1 (empty)");
+    request_action(action_load);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Slot 1 is empty");
+
+    run_depth = 2;
+    request_action(action_save);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Can't save now");
+    run_depth = 1;
+    os9_child.state = 1;
+    request_action(action_load);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Can't load now");
+    os9_child.state = 0;
+
+    struct toggle { int action; const char* message; };
+    run_ahead_frames = 3;
+    const toggle rows[] = {
+        {action_run_ahead, "Run-ahead off"},
+        {action_run_ahead, "Run-ahead 1 frame"},
+        {action_run_ahead, "Run-ahead 2 frames"},
+        {action_invincibility, "Invincibility on"},
+        {action_invincibility, "Invincibility off"},
+        {action_interpolation, "Sprite interpolation off"},  // HD build default on, inverted
+        {action_interpolation, "Sprite interpolation on"},
+    };
+    for (const toggle& t : rows) {
+        request_action(t.action);
+        handle_pending_actions();
+        EXPECT_STREQ(osd_message.text, t.message);
+    }
+    run_ahead_frames = 0;
+}
+
+TEST(QuickSave, AFailedWriteKeepsThePreviousSave) {
+    running_machine m;
+    request_action(action_save);
+    handle_pending_actions();
+    std::vector<uint8_t> old_save = read_all(m.slot_file(1));
+    ASSERT_FALSE(old_save.empty());
+    // A folder where the temporary file would go makes the write fail.
+    std::string blocker = m.slot_file(1) + ".tmp";
+    ASSERT_EQ(std::system(("mkdir -p '" + blocker + "'").c_str()), 0);
+    m.fields(2);
+    request_action(action_save);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Slot 1: save failed");
+    EXPECT_EQ(read_all(m.slot_file(1)), old_save);
+}
+
+TEST(RunAhead, MachineMatchesARunWithout) {
+    auto run = [](int frames_ahead) {
+        running_machine m;
+        run_ahead_frames = frames_ahead;
+        m.fields(12);
+        bztest::machine_state s = bztest::capture_state();
+        run_ahead_frames = 1;
+        return std::make_tuple(s, save_machine(), field_counter, video_field_count);
+    };
+    auto [plain, plain_snapshot, plain_presented, plain_fields] = run(0);
+    auto [ahead, ahead_snapshot, ahead_presented, ahead_fields] = run(2);
+    EXPECT_EQ(plain, ahead) << bztest::describe(plain) << "\n" << bztest::describe(ahead);
+    EXPECT_EQ(plain_snapshot, ahead_snapshot);
+    // The passes ran: two more fields each time, none of them presented.
+    EXPECT_GT(ahead_fields - plain_fields, 12u);
+}
+
+}  // namespace
