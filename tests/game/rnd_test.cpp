@@ -43,13 +43,23 @@ TEST(RandomGenerator, FollowsTheFormulaAndCountsItsInstructions) {
             EXPECT_EQ(cpu.v | cpu.c, 0);
         }
     }
-    // A long run against the formula.
-    uint32_t x = 0x0badcafe;
-    guest_wl(STATE, x);
-    for (int i = 0; i < 1000; i++) {
-        x = step(x);
-        ASSERT_EQ(bztest::call_c(RND, {STATE}), x);
-    }
+}
+
+TEST(RandomGenerator, LongRunAgreesStraightAndYielding) {
+    bztest::yield_runs r = bztest::run_both_ways(
+        [] {
+            build_dispatch_index_for(PROGRAM_MODULES);
+            guest_wl(STATE, 0x0badcafe);
+        },
+        [] {
+            uint32_t x = 0x0badcafe;
+            for (int i = 0; i < 1000; i++) {
+                x = step(x);
+                ASSERT_EQ(bztest::call_c(RND, {STATE}), x);
+            }
+        });
+    EXPECT_EQ(r.straight, r.yielding);
+    EXPECT_EQ(r.yields, 0);  // no loop inside
 }
 
 }  // namespace
