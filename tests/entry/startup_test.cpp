@@ -1,0 +1,147 @@
+// Start-up: which disc-image candidates are tried in which order, with a scripted file
+// dialog and message box, and the fatal paths of the program entry.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/platform.h"
+#include "runtime/config.h"
+#include "runtime/entry.h"
+#include "runtime/settings.h"
+#include "tests/support/disc_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::deque<std::string> dialog_answers;  // "" = cancel
+int dialogs;
+std::vector<std::string> boxes;
+
+int scripted_dialog(char* out, size_t size, const char*) {
+    dialogs++;
+    if (dialog_answers.empty() || dialog_answers.front().empty()) {
+        if (!dialog_answers.empty()) dialog_answers.pop_front();
+        return -1;
+    }
+    std::snprintf(out, size, "%s", dialog_answers.front().c_str());
+    dialog_answers.pop_front();
+    return 0;
+}
+void recorded_box(const char* text, const char*, message_box_kind kind) {
+    boxes.push_back(std::string(kind == message_box_warning ? "warning: " : "info: ") + text);
+}
+
+struct startup_fixture : ::testing::Test {
+    bztest::temp_dir dir;
+    platform_backend scripted;
+    std::string old_cwd;
+    void SetUp() override {
+        settings_reset();
+        scripted = headless_backend();
+        scripted.open_file_dialog = scripted_dialog;
+        scripted.message_box = recorded_box;
+        platform_override = &scripted;
+        dialogs = 0;
+        boxes.clear();
+        dialog_answers.clear();
+        old_cwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(dir.dir("work/a/b/c/d/e"));  // the folder search climbs from here
+        std::snprintf(exe_dir, sizeof exe_dir, "%s", dir.dir("prog").c_str());
+        config_load(exe_dir);
+    }
+    void TearDown() override {
+        platform_override = nullptr;
+        std::filesystem::current_path(old_cwd);
+    }
+    std::string make_disc(const std::string& rel) {
+        bztest::disc_builder b;
+        b.add_file(b.root(), "cdi_brimble", std::vector<uint8_t>(64, 0));
+        std::string path = dir.file(rel);
+        b.write(path);
+        return path;
+    }
+    std::string not_a_disc(const std::string& rel) {
+        std::string path = dir.file(rel);
+        std::ofstream(path) << "not a disc";
+        return path;
+    }
+};
+
+TEST_F(startup_fixture, ArgumentIsTheOnlyCandidate) {
+    make_disc("prog/rom/game.bin");  // would be found by the search
+    config_set("paths", "rom", make_disc("elsewhere/rom.bin").c_str());
+    config_load(exe_dir);
+    char out[1024];
+    EXPECT_EQ(choose_startup_disc(not_a_disc("x.bin").c_str(), out, sizeof out), -1);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(startup_fixture, RomThenFolderSearchThenDialog) {
+    char out[1024];
+    // A rom naming a missing file falls back to the folder search.
+    config_set("paths", "rom", (dir.path + "/missing.cue").c_str());
+    config_load(exe_dir);
+    std::string found = make_disc("prog/rom/game.bin");
+    ASSERT_EQ(choose_startup_disc(nullptr, out, sizeof out), 0);
+    EXPECT_EQ(std::filesystem::canonical(out), std::filesystem::canonical(found));
+    EXPECT_EQ(dialogs, 0);
+
+    // A good rom wins over the search.
+    std::string rom = make_disc("elsewhere/rom.bin");
+    config_set("paths", "rom", rom.c_str());
+    config_load(exe_dir);
+    ASSERT_EQ(choose_startup_disc(nullptr, out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), rom);
+}
+
+TEST_F(startup_fixture, DialogRepeatsUntilADiscOrACancel) {
+    char out[1024];
+    std::string bad = not_a_disc("bad.bin"), good = make_disc("chosen/good.bin");
+    dialog_answers = {bad, good};
+    ASSERT_EQ(choose_startup_disc(nullptr, out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), good);
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(boxes.size(), 3u);  // information, warning, information
+    EXPECT_EQ(boxes[1], "warning: That file is not a CD-i disc image (a .cue, or a .bin with raw 2352-byte sectors).");
+    EXPECT_STREQ(config_get("rom"), good.c_str());
+
+    dialog_answers = {""};
+    config_set("paths", "rom", "");
+    EXPECT_EQ(choose_startup_disc(nullptr, out, sizeof out), -1);
+}
+
+TEST_F(startup_fixture, HeadlessNeverAsks) {
+    headless = 1;
+    char out[1024];
+    dialog_answers = {make_disc("chosen/good.bin")};
+    EXPECT_EQ(choose_startup_disc(nullptr, out, sizeof out), -1);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Start-up in a folder with no disc anywhere, the dialog cancelled.
+void start_without_a_disc() {
+    bztest::temp_dir d;
+    std::filesystem::current_path(d.dir("a/b/c/d/e"));
+    static platform_backend scripted = headless_backend();
+    scripted.open_file_dialog = scripted_dialog;
+    scripted.message_box = recorded_box;
+    platform_override = &scripted;
+    dialog_answers = {""};
+    char arg0[] = "brimblezorbo-hd", arg1[] = "--no-update-check";
+    char* argv[] = {arg0, arg1, nullptr};
+    host_main(2, argv);
+}
+
+TEST(StartupDeath, CancelledDialogIsTheNotFoundFatal) {
+    EXPECT_EXIT(start_without_a_disc(), ::testing::ExitedWithCode(1), "Could not find the Brimble Zorbo disc image.");
+}
+
+}  // namespace
