@@ -1,14 +1,27 @@
 # Platform backends, compiled into bzcore so that every program and test has them:
-# headless always; the SDL2 + OpenGL window when SDL2's development files are there
-# (BZ_SDL2=OFF leaves it out). platform() picks one at run time ("--headless").
+# headless always; on Windows the Win32 window with Direct3D 11 (the HLSL source held in
+# the program, compiled at start-up); elsewhere the SDL2 + OpenGL window when SDL2's
+# development files are there (BZ_SDL2=OFF leaves it out). platform() picks one at run time ("--headless").
 option(BZ_SDL2 "Build the SDL2 + OpenGL backend when SDL2 is found" ON)
 
 target_sources(bzcore PRIVATE ${CMAKE_SOURCE_DIR}/host/backend/headless/headless_backend.cpp)
 
-if(BZ_SDL2)
+if(BZ_SDL2 AND NOT WIN32)
   find_package(SDL2 QUIET)
 endif()
-if(BZ_SDL2 AND SDL2_FOUND)
+if(WIN32)
+  set(BZ_HLSL ${CMAKE_SOURCE_DIR}/host/shaders/present.hlsl)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BZ_HLSL})
+  file(READ ${BZ_HLSL} BZ_HLSL_SOURCE)
+  configure_file(${CMAKE_SOURCE_DIR}/host/shaders/present_hlsl.inc.in
+                 ${CMAKE_BINARY_DIR}/generated/present_hlsl.inc @ONLY)
+  target_sources(bzcore PRIVATE ${CMAKE_SOURCE_DIR}/host/backend/win32/win32_backend.cpp
+                                ${CMAKE_SOURCE_DIR}/host/backend/win32/d3d11_presenter.cpp)
+  target_include_directories(bzcore PRIVATE ${CMAKE_BINARY_DIR}/generated)
+  # XInput is loaded at run time, never linked.
+  target_link_libraries(bzcore PUBLIC user32 gdi32 d3d11 dxgi d3dcompiler_47 winmm comdlg32 shell32)
+  set(BZ_HAVE_SDL2 OFF)
+elseif(BZ_SDL2 AND SDL2_FOUND)
   set(BZ_GLSL ${CMAKE_SOURCE_DIR}/host/shaders/present.glsl)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BZ_GLSL})
   file(READ ${BZ_GLSL} BZ_GLSL_SOURCE)

@@ -2,5 +2,6 @@
 #pragma once
 #include <cstddef>
 
-// The executable's path from the system (Linux: /proc/self/exe); its length or 0.
+// The executable's path from the system (Linux: /proc/self/exe, Windows:
+// GetModuleFileNameA); its length or 0.
 size_t posix_program_path(char* out, size_t size);

@@ -10,6 +10,8 @@
 
 #if defined(__linux__)
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace {
@@ -31,6 +33,12 @@ size_t posix_program_path(char* out, size_t size) {
     ssize_t n = readlink("/proc/self/exe", out, size - 1);
     if (n <= 0 || size_t(n) >= size - 1) return 0;
     out[n] = 0;
+    return size_t(n);
+#elif defined(_WIN32)
+    if (size < 2) return 0;
+    DWORD cap = size > 0x7fffffff ? 0x7fffffff : DWORD(size);
+    DWORD n = GetModuleFileNameA(nullptr, out, cap);
+    if (n == 0 || n >= cap) return 0;  // a full buffer means the path was cut
     return size_t(n);
 #else
     (void)out; (void)size;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/backend/backend_common.h"
 #include "host/update_platform.h"
 #include "runtime/log.h"
 
@@ -87,10 +88,7 @@ bool platform_file_exists(const char* path) { return GetFileAttributesA(path) !=
 
 int platform_program_path(char* buffer, size_t size) {
     if (size == 0) return -1;
-    DWORD cap = size > 0x7fffffff ? 0x7fffffff : DWORD(size);
-    DWORD n = GetModuleFileNameA(nullptr, buffer, cap);
-    // A full buffer means the path was cut.
-    if (n == 0 || n >= cap) {
+    if (posix_program_path(buffer, size) == 0) {
         buffer[0] = 0;
         return -1;
     }

@@ -1,0 +1,16 @@
+// Shared between the Win32 window and its Direct3D 11 presenter.
+#pragma once
+#include <windows.h>
+
+#include "host/platform.h"
+
+extern HWND win32_window;
+
+// The Direct3D 11 presenter (d3d11_presenter.cpp).
+int d3d11_init(gpu_init_result* result);
+int d3d11_resize(int width, int height);
+int d3d11_upload(const uint32_t* pixels, int width, int height);
+int d3d11_begin(int width, int height);
+int d3d11_draw(const present_constants& constants);
+int d3d11_read_back(uint8_t* out, int width, int height);
+int d3d11_swap();
