@@ -21,7 +21,7 @@ struct vs_out {
 
 vs_out vsmain(uint id : SV_VertexID) {
     vs_out o;
-    float2 c = float2(float(id & 1u), float(id >> 1u));
+    float2 c = float2(float(id & 1), float(id >> 1));
     o.pos = float4(rect.x + (rect.z - rect.x) * c.x, rect.y + (rect.w - rect.y) * c.y, 0.0, 1.0);
     o.uv = uvx.xy + c * uvx.zw;
     return o;

@@ -13,6 +13,9 @@
 
 #include "present_hlsl.inc"
 
+const char* d3d11_shader_source = present_hlsl_source;
+size_t d3d11_shader_size = sizeof present_hlsl_source - 1;
+
 namespace {
 
 ID3D11Device* device;
@@ -69,7 +72,7 @@ int make_target_view() {
 ID3DBlob* compile_stage(const char* entry, const char* target, char* message, size_t message_size) {
     ID3DBlob* code = nullptr;
     ID3DBlob* errors = nullptr;
-    HRESULT hr = D3DCompile(present_hlsl_source, sizeof present_hlsl_source - 1, "present", nullptr, nullptr, entry,
+    HRESULT hr = D3DCompile(d3d11_shader_source, d3d11_shader_size, "present", nullptr, nullptr, entry,
                             target, 0, 0, &code, &errors);
     if (FAILED(hr)) {
         if (errors)
@@ -97,6 +100,7 @@ HRESULT make_sampler(D3D11_FILTER filter, ID3D11SamplerState** out) {
 
 int d3d11_init(gpu_init_result* r) {
     std::memset(r, 0, sizeof *r);
+    shutdown();
     if (!win32_window) return fail_init(r, gpu_init_no_device, (unsigned long)E_HANDLE);
     RECT rc{};
     GetClientRect(win32_window, &rc);

@@ -1,0 +1,331 @@
+// Checks of the Windows backend that need Windows (or Wine) to run: the updater's
+// command-line quoting against the system's own splitter, the HLSL source through
+// D3DCompile, and, with "--window", the real window: key and window messages, the
+// Direct3D 11 presenter read back through screenshots (filters, aspect modes, blurred
+// sides, resizing), fullscreen, the GDI presenter. Prints one line per failure and
+// ends with status 0 when everything held.
+#include <windows.h>
+#include <d3dcompiler.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/backend/win32/win32_internal.h"
+#include "host/frontend.h"
+#include "host/present.h"
+#include "host/quicksave.h"
+#include "host/update.h"
+#include "host/window.h"
+#include "runtime/settings.h"
+
+#include "present_hlsl.inc"
+
+namespace {
+
+int failures, checks;
+
+void check(bool ok, const char* what) {
+    checks++;
+    if (!ok) {
+        std::printf("FAILED: %s\n", what);
+        failures++;
+    }
+}
+
+std::string narrow(const wchar_t* w) {
+    std::string out;
+    for (; *w; w++) out += char(*w);
+    return out;
+}
+
+void quoting() {
+    const char* const values[] = {
+        "plain", "with space", "C:\\Program Files\\Game\\", "a\"b", "a\\\"b", "\\\\server\\share\\",
+        "tail\\\\", "\"", "", "x\" -Evil \"y", "tab\there",
+    };
+    for (const char* v : values) {
+        std::string line = "prog " + quote_command_line_value(v) + " next";
+        std::wstring wide(line.begin(), line.end());
+        int argc = 0;
+        LPWSTR* argv = CommandLineToArgvW(wide.c_str(), &argc);
+        bool ok = argv && argc == 3 && narrow(argv[1]) == v && narrow(argv[2]) == "next";
+        if (argv) LocalFree(argv);
+        char what[300];
+        std::snprintf(what, sizeof what, "quoted value splits back to itself: [%s] as %s", v, line.c_str());
+        check(ok, what);
+    }
+}
+
+// Wine's own HLSL compiler takes only a small part of the language.
+bool under_wine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+void shader_compiles() {
+    struct stage_t {
+        const char* entry;
+        const char* target;
+    };
+    for (const stage_t& st : {stage_t{"vsmain", "vs_4_0"}, stage_t{"psmain", "ps_4_0"}}) {
+        const char* const stage[2] = {st.entry, st.target};
+        ID3DBlob* code = nullptr;
+        ID3DBlob* errors = nullptr;
+        HRESULT hr = D3DCompile(present_hlsl_source, sizeof present_hlsl_source - 1, "present", nullptr, nullptr,
+                                stage[0], stage[1], 0, 0, &code, &errors);
+        if (FAILED(hr))
+            std::printf("%s%s: %.*s\n", under_wine() ? "note (Wine's compiler, not checked): " : "", stage[1],
+                        errors ? int(errors->GetBufferSize()) : 0,
+                        errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        if (!under_wine()) check(SUCCEEDED(hr) && code, stage[1]);
+        if (code) code->Release();
+        if (errors) errors->Release();
+    }
+}
+
+// A screenshot of the next present, read back as 0x00RRGGBB pixels.
+struct shot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
+};
+
+bool take_shot(const uint32_t* frame, int w, int h, shot* out) {
+    char path[600];
+    std::snprintf(path, sizeof path, "%s/check.bmp", saves_dir);
+    std::remove(path);
+    request_screenshot(path);
+    present_frame(frame, w, h);
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint8_t header[54];
+    bool ok = std::fread(header, 1, 54, f) == 54 && header[0] == 'B' && header[1] == 'M';
+    if (ok) {
+        std::memcpy(&out->width, header + 18, 4);
+        std::memcpy(&out->height, header + 22, 4);
+        out->height = -out->height;
+        ok = out->width > 0 && out->height > 0;
+    }
+    if (ok) {
+        out->pixels.resize(size_t(out->width) * size_t(out->height));
+        ok = std::fread(out->pixels.data(), 4, out->pixels.size(), f) == out->pixels.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+void set_client_size(int w, int h) {
+    RECT r = {0, 0, w, h};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(win32_window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// The largest difference of one colour channel.
+int channel_distance(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+    return d;
+}
+
+// A shader in the few forms Wine's compiler takes: the same vertex stage, and the
+// nearest texel (the blur pass: the linear one times the brightness).
+const char SIMPLE_SHADER[] = R"(
+cbuffer present_block : register(b0) {
+    float4 rect;
+    float4 src;
+    float4 prm;
+    float4 uvx;
+};
+Texture2D frame_texture : register(t0);
+SamplerState s_linear : register(s0);
+SamplerState s_point : register(s1);
+struct vs_out {
+    float4 pos : SV_Position;
+    float2 uv : TEXCOORD0;
+};
+vs_out vsmain(uint id : SV_VertexID) {
+    vs_out o;
+    float2 c = float2(float(id & 1), float(id >> 1));
+    o.pos = float4(rect.x + (rect.z - rect.x) * c.x, rect.y + (rect.w - rect.y) * c.y, 0.0, 1.0);
+    o.uv = uvx.xy + c * uvx.zw;
+    return o;
+}
+float4 psmain(vs_out i) : SV_Target {
+    float3 c = frame_texture.Sample(s_point, i.uv).rgb;
+    if (prm.w > 0.5) c = frame_texture.Sample(s_linear, i.uv).rgb * prm.z;
+    return float4(c, 1.0);
+}
+)";
+
+// A 768 x 240 frame: the left half red, the right half blue, one green line in the middle,
+// the top 30 lines yellow (so that a picture upside down shows).
+std::vector<uint32_t> test_frame() {
+    std::vector<uint32_t> frame(768 * 240);
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 768; x++)
+            frame[size_t(y) * 768 + size_t(x)] = y < 30 ? 0xFFFF00 : y == 120 ? 0x00FF00 : x < 384 ? 0xFF0000 : 0x0000FF;
+    return frame;
+}
+
+// The Direct3D 11 path read back through screenshots; every filter only with the
+// program's own shader.
+void gpu_checks(bool own_shader) {
+    std::vector<uint32_t> frame = test_frame();
+    shot s;
+    display_settings.aspect_mode = 2;  // stretch: the picture is the whole window
+    display_settings.filter = filter_count() - 1;  // nearest
+    set_client_size(640, 480);
+    check(take_shot(frame.data(), 768, 240, &s), "a screenshot is written from the staging copy");
+    if (s.width == 640 && s.height == 480) {
+        check(s.at(100, 100) == 0xFF0000 && s.at(540, 400) == 0x0000FF, "nearest: the halves keep their colours");
+        check(s.at(100, 241) == 0x00FF00 || s.at(100, 240) == 0x00FF00, "nearest: the middle line is green");
+        check(s.at(100, 230) == 0xFF0000, "nearest: no blending between lines");
+        check(s.at(100, 20) == 0xFFFF00 && s.at(100, 470) == 0xFF0000, "the top line is at the top");
+    } else {
+        check(false, "the screenshot has the window's size");
+    }
+
+    // 4:3 with blurred sides in a wide window: the picture in the middle, the sides a
+    // dimmed copy of it.
+    display_settings.aspect_mode = 0;
+    set_client_size(960, 480);
+    check(take_shot(frame.data(), 768, 240, &s) && s.width == 960 && s.height == 480,
+          "after a resize the screenshot has the new size");
+    if (s.width == 960) {
+        check(s.at(200, 100) == 0xFF0000 && s.at(760, 100) == 0x0000FF, "the picture is centred at 4:3");
+        uint32_t side = s.at(20, 100);
+        check(channel_distance(side, 0x800000) < 0x30, "the side bars show the picture at half brightness");
+    }
+    display_settings.aspect_mode = 1;  // plain 4:3: black bars
+    if (take_shot(frame.data(), 768, 240, &s) && s.width == 960)
+        check(s.at(20, 100) == 0 && s.at(940, 100) == 0, "4:3 without blur leaves the bars black");
+
+    if (!own_shader) return;
+    display_settings.aspect_mode = 2;
+    for (int f = 0; f < filter_count(); f++) {
+        display_settings.filter = f;
+        char what[100];
+        std::snprintf(what, sizeof what, "filter %s keeps the colours", filter_name(f));
+        check(take_shot(frame.data(), 768, 240, &s) && s.width == 960 &&
+                  channel_distance(s.at(200, 100), 0xFF0000) < 0x40 && channel_distance(s.at(760, 380), 0x0000FF) < 0x40,
+              what);
+    }
+}
+
+void window_checks() {
+    std::vector<uint32_t> frame = test_frame();
+    size_request_width = 640;
+    size_request_height = 480;
+    display_settings.aspect_mode = 2;
+    display_settings.filter = filter_count() - 1;
+    check(window_create() == 0 && window_open, "window_create opens a window");
+    if (!window_open) return;
+    int W, H;
+    platform().client_size(&W, &H);
+    check(W == 640 && H == 480, "the client area has the requested size");
+    char title[256];
+    GetWindowTextA(win32_window, title, sizeof title);
+    if (gpu_active) {
+        check(std::strstr(title, "[stretch to fill, nearest]") != nullptr, "the title names the aspect mode and filter");
+        gpu_checks(true);
+    } else {
+        check(std::strstr(title, "(GDI)") != nullptr, "without Direct3D the title says GDI");
+        check(under_wine(), "Direct3D 11 starts");
+    }
+    // The rest of the pipeline with a shader that any compiler takes.
+    d3d11_shader_source = SIMPLE_SHADER;
+    d3d11_shader_size = sizeof SIMPLE_SHADER - 1;
+    present_reset();
+    turbo = 1;
+    gpu_active = d3d_init() == 0;
+    check(gpu_active, "Direct3D 11 starts with the simple shader");
+    if (gpu_active) gpu_checks(false);
+
+    // Messages: keys arrive with their virtual-key codes; Alt+F4 is only F4; focus loss
+    // releases the keys; a close request only sets the flag.
+    std::memset(key_state, 0, sizeof key_state);
+    display_settings.aspect_mode = 0;
+    pending_actions = 0;
+    PostMessageA(win32_window, WM_KEYDOWN, VK_F9, 0);
+    PostMessageA(win32_window, WM_KEYDOWN, 'Z', 0);
+    PostMessageA(win32_window, WM_SYSKEYDOWN, VK_F4, LPARAM(1) << 29);
+    platform().pump_events(window_proc);
+    check(display_settings.aspect_mode == 1, "F9 advances the aspect mode");
+    check(key_state['Z'] == 1 && key_state[VK_F4] == 1, "key-downs set their key states");
+    check((pending_actions & (1u << 2)) != 0, "Alt+F4 requests a quick load");
+    check(IsWindow(win32_window), "Alt+F4 leaves the window open");
+    PostMessageA(win32_window, WM_KEYUP, 'Z', 0);
+    platform().pump_events(window_proc);
+    check(key_state['Z'] == 0 && key_state[VK_F4] == 1, "a key-up clears its key state only");
+    SendMessageA(win32_window, WM_KILLFOCUS, 0, 0);
+    check(key_state[VK_F4] == 0, "losing the focus releases every key");
+    quit_requested = 0;
+    PostMessageA(win32_window, WM_CLOSE, 0, 0);
+    platform().pump_events(window_proc);
+    check(quit_requested == 1 && IsWindow(win32_window), "a close request sets the flag and keeps the window");
+    quit_requested = 0;
+
+    // Borderless fullscreen over the whole monitor, and back to the framed window.
+    RECT before{};
+    GetWindowRect(win32_window, &before);
+    toggle_fullscreen();
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoA(MonitorFromWindow(win32_window, MONITOR_DEFAULTTOPRIMARY), &mi);
+    RECT full{};
+    GetWindowRect(win32_window, &full);
+    LONG_PTR style = GetWindowLongPtrA(win32_window, GWL_STYLE);
+    check(display_settings.fullscreen_active == 1, "fullscreen is on");
+    check((style & WS_CAPTION) == 0 && EqualRect(&full, &mi.rcMonitor), "fullscreen covers the monitor without a frame");
+    toggle_fullscreen();
+    RECT after{};
+    GetWindowRect(win32_window, &after);
+    style = GetWindowLongPtrA(win32_window, GWL_STYLE);
+    check(display_settings.fullscreen_active == 0 && (style & WS_CAPTION) == WS_CAPTION && EqualRect(&before, &after),
+          "the framed window comes back where it was");
+
+    // The GDI presenter: 4:3 in the middle, black bars.
+    gpu_active = 0;
+    set_client_size(960, 480);
+    present_frame(frame.data(), 768, 240);
+    HDC dc = GetDC(win32_window);
+    COLORREF mid = GetPixel(dc, 200, 100), bar = GetPixel(dc, 20, 100), top = GetPixel(dc, 200, 10);
+    ReleaseDC(win32_window, dc);
+    if (mid == CLR_INVALID)
+        std::printf("note: the window's pixels cannot be read here; GDI output not compared\n");
+    else
+        check(mid == RGB(255, 0, 0) && bar == RGB(0, 0, 0) && top == RGB(255, 255, 0),
+              "GDI stretches the frame into the 4:3 rectangle, top line first");
+
+    // No controller here: no gamepad, and asking again does not fail.
+    gamepad_state pad{};
+    check(platform().gamepad_read(&pad) == -1 && platform().gamepad_read(&pad) == -1, "no gamepad without a controller");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quoting();
+    shader_compiles();
+    if (argc > 1 && std::strcmp(argv[1], "--window") == 0) {
+        char dir[MAX_PATH];
+        GetTempPathA(sizeof dir, dir);
+        std::snprintf(saves_dir, sizeof saves_dir, "%sbz-win32-check-%lu", dir, (unsigned long)GetCurrentProcessId());
+        CreateDirectoryA(saves_dir, nullptr);
+        turbo = 1;
+        window_checks();
+        char path[600];
+        std::snprintf(path, sizeof path, "%s/check.bmp", saves_dir);
+        std::remove(path);
+        std::snprintf(path, sizeof path, "%s/%s", saves_dir, "settings_hd.ini");
+        std::remove(path);
+        RemoveDirectoryA(saves_dir);
+    }
+    std::printf("%s: %d of %d checks failed\n", failures ? "FAILED" : "passed", failures, checks);
+    return failures ? 1 : 0;
+}
