@@ -86,40 +86,58 @@ fi
 grep -a "^note" "$work/check.out" | sed 's/^/windows: /' | sort -u || true
 echo "windows: backend checks $(tail -n 1 "$work/check.out")"
 
-# Runs one program with arguments in its own folder; output (CR removed, the program
-# folder written as <dir>) into $work/<name>.out, status into $work/<name>.rc.
-run_native() {
-  name=$1; prog=$2; shift 2
-  mkdir -p "$work/$name"
-  cp "$root/build/$prog" "$work/$name/"
+# The synthetic disc of the whole-run test (built by the native test run).
+disc="$root/build/tests/e2e/run_hd/disc"
+
+# Runs one program (native or wine) with arguments in a folder of its own, with the
+# synthetic disc beside it when there is one. Its output and recomp.log are kept with CR
+# removed and the program folder written as <dir>; the status in $work/<name>.rc.
+run() {
+  kind=$1; name=$2; prog=$3; shift 3
+  dir="$work/$name"
+  mkdir -p "$dir"
+  [ ! -d "$disc" ] || cp -r "$disc" "$dir/disc"
   rc=0
-  (cd "$work/$name" && timeout 60 "./$prog" "$@") >"$work/$name.raw" 2>&1 </dev/null || rc=$?
+  if [ "$kind" = native ]; then
+    cp "$root/build/$prog" "$dir/"
+    (cd "$dir" && timeout 60 "./$prog" "$@") >"$work/$name.raw" 2>&1 </dev/null || rc=$?
+    pattern=$dir
+  else
+    cp "$root/build-win/$prog.exe" "$dir/"
+    (cd "$dir" && timeout 120 "$wine" "./$prog.exe" "$@") >"$work/$name.raw" 2>&1 </dev/null || rc=$?
+    pattern=$(echo "Z:$dir" | tr / '\\' | sed 's/\\/\\\\/g')
+  fi
   echo "$rc" >"$work/$name.rc"
-  sed -e 's/\r$//' -e "s#$work/$name#<dir>#g" "$work/$name.raw" >"$work/$name.out"
+  for f in "$work/$name.raw" "$dir/saves/recomp.log"; do
+    [ -f "$f" ] && sed -i -e 's/\r$//' -e "s#$pattern#<dir>#g" "$f"
+  done
+  mv "$work/$name.raw" "$work/$name.out"
 }
-run_wine() {
-  name=$1; prog=$2; shift 2
-  mkdir -p "$work/$name"
-  cp "$root/build-win/$prog.exe" "$work/$name/"
-  rc=0
-  (cd "$work/$name" && timeout 120 "$wine" "./$prog.exe" "$@") >"$work/$name.raw" 2>&1 </dev/null || rc=$?
-  echo "$rc" >"$work/$name.rc"
-  windir="Z:$(echo "$work/$name" | tr / '\\\\')"
-  sed -e 's/\r$//' -e "s#$(echo "$windir" | sed 's/\\/\\\\/g')#<dir>#g" "$work/$name.raw" >"$work/$name.out"
-}
+# The Windows run must end like the native one: status, output, and every file in the
+# saves folder (frame dumps, NVRAM files, the log).
 compare() {
   a=$1; b=$2
-  if [ "$(cat "$work/$a.rc")" != "$(cat "$work/$b.rc")" ] || ! cmp -s "$work/$a.out" "$work/$b.out"; then
+  if [ "$(cat "$work/$a.rc")" != "$(cat "$work/$b.rc")" ] || ! cmp -s "$work/$a.out" "$work/$b.out" ||
+     ! diff -r "$work/$a/saves" "$work/$b/saves" >"$work/saves.diff" 2>&1; then
     echo "windows: $b differs from $a: status $(cat "$work/$b.rc"), native $(cat "$work/$a.rc")"
     diff "$work/$a.out" "$work/$b.out" || true
+    head -50 "$work/saves.diff"
     exit 1
   fi
 }
 
 for prog in brimblezorbo-hd brimblezorbo; do
   # A disc image that does not exist: the fatal report, status 1, no message box.
-  run_native "n-$prog" "$prog" --headless --no-update-check missing.cue
-  run_wine "w-$prog" "$prog" --headless --no-update-check missing.cue
+  run native "n-$prog" "$prog" --headless --no-update-check missing.cue
+  run wine "w-$prog" "$prog" --headless --no-update-check missing.cue
   compare "n-$prog" "w-$prog"
+  if [ -d "$disc" ]; then
+    # The guest program checks the kernel and the devices and exits with 100; every field is dumped.
+    run native "nd-$prog" "$prog" --headless --interp --no-update-check --frames 2000 --dump 1 disc/game.cue
+    run wine "wd-$prog" "$prog" --headless --interp --no-update-check --frames 2000 --dump 1 disc/game.cue
+    compare "nd-$prog" "wd-$prog"
+    [ "$(cat "$work/nd-$prog.rc")" = 100 ] || echo "windows: note: the synthetic disc run ended with $(cat "$work/nd-$prog.rc")"
+  fi
 done
+[ -d "$disc" ] || echo "windows: SKIPPED the synthetic disc runs: no $disc (the native tests make it)"
 echo "windows: cross-build and Wine runs passed"
