@@ -136,6 +136,19 @@ for prog in brimblezorbo-hd brimblezorbo; do
     run native "nd-$prog" "$prog" --headless --interp --no-update-check --frames 2000 --dump 1 disc/game.cue
     run wine "wd-$prog" "$prog" --headless --interp --no-update-check --frames 2000 --dump 1 disc/game.cue
     compare "nd-$prog" "wd-$prog"
+    if [ -n "$display" ]; then
+      # With its window: the same end and the same fields, presented through Direct3D 11
+      # or, when Wine cannot compile the shader, GDI.
+      run wine "wv-$prog" "$prog" --interp --no-update-check --frames 2000 --dump 1 disc/game.cue
+      same=1
+      for f in "$work/nd-$prog/saves"/frame_*.bmp; do cmp -s "$f" "$work/wv-$prog/saves/$(basename "$f")" || same=0; done
+      if [ "$(cat "$work/wv-$prog.rc")" != "$(cat "$work/nd-$prog.rc")" ] || [ "$same" = 0 ] ||
+         ! grep -q -e "^renderer: Direct3D 11" -e "^shader compile failed" "$work/wv-$prog/saves/recomp.log"; then
+        grep -v ALSA "$work/wv-$prog.out" | head -40
+        echo "windows: $prog with its window differs from the native run (status $(cat "$work/wv-$prog.rc"))"
+        exit 1
+      fi
+    fi
     [ "$(cat "$work/nd-$prog.rc")" = 100 ] || echo "windows: note: the synthetic disc run ended with $(cat "$work/nd-$prog.rc")"
   fi
 done

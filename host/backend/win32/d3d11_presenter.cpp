@@ -36,7 +36,9 @@ template <class T> void release(T*& p) {
     p = nullptr;
 }
 
-void shutdown() {
+}  // namespace
+
+void d3d11_shutdown() {
     if (context) context->ClearState();
     release(sampler_point);
     release(sampler_linear);
@@ -52,10 +54,12 @@ void shutdown() {
     tex_width = tex_height = 0;
 }
 
+namespace {
+
 int fail_init(gpu_init_result* r, gpu_init_failure kind, unsigned long error = 0) {
     r->failure = kind;
     r->error = error;
-    shutdown();
+    d3d11_shutdown();
     return -1;
 }
 
@@ -75,9 +79,13 @@ ID3DBlob* compile_stage(const char* entry, const char* target, char* message, si
     HRESULT hr = D3DCompile(d3d11_shader_source, d3d11_shader_size, "present", nullptr, nullptr, entry,
                             target, 0, 0, &code, &errors);
     if (FAILED(hr)) {
-        if (errors)
-            std::snprintf(message, message_size, "%.*s", int(errors->GetBufferSize()),
-                          static_cast<const char*>(errors->GetBufferPointer()));
+        if (errors) {
+            // One log line: the compiler's text without its closing line breaks.
+            const char* text = static_cast<const char*>(errors->GetBufferPointer());
+            int n = int(errors->GetBufferSize());
+            while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == 0)) n--;
+            std::snprintf(message, message_size, "%.*s", n, text);
+        }
         release(errors);
         release(code);
         return nullptr;
@@ -100,7 +108,7 @@ HRESULT make_sampler(D3D11_FILTER filter, ID3D11SamplerState** out) {
 
 int d3d11_init(gpu_init_result* r) {
     std::memset(r, 0, sizeof *r);
-    shutdown();
+    d3d11_shutdown();
     if (!win32_window) return fail_init(r, gpu_init_no_device, (unsigned long)E_HANDLE);
     RECT rc{};
     GetClientRect(win32_window, &rc);

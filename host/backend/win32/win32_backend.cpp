@@ -165,6 +165,7 @@ void show_cursor(int shown) { ShowCursor(shown ? TRUE : FALSE); }
 int plain_present(const uint32_t* pixels, int width, int height, int client_width, int client_height, int x, int y,
                   int w, int h) {
     if (!win32_window) return -1;
+    d3d11_shutdown();  // a swap chain would keep covering what GDI draws
     HDC dc = GetDC(win32_window);
     if (!dc) return -1;
     BITMAPINFO bmi{};

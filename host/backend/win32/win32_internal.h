@@ -17,3 +17,5 @@ int d3d11_begin(int width, int height);
 int d3d11_draw(const present_constants& constants);
 int d3d11_read_back(uint8_t* out, int width, int height);
 int d3d11_swap();
+// Releases the device and the swap chain, handing the window back to GDI.
+void d3d11_shutdown();
