@@ -1,6 +1,7 @@
 // The windowed backend on SDL2: the window and its events, desktop fullscreen, the
 // OpenGL presenter (gl_presenter.cpp), the plain presenter on SDL's software renderer,
 // the first game controller and an audio device fed by a queue that is never waited on.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -168,12 +169,18 @@ int gamepad_read(gamepad_state* state) {
     }
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return -1;
     SDL_GameControllerUpdate();
+    // The first four controllers in device order; ones that went away are let go.
+    SDL_GameController* now[4] = {};
     int slot = 0;
     for (int i = 0; i < SDL_NumJoysticks() && slot < 4; i++) {
         if (!SDL_IsGameController(i)) continue;
-        if (!pads[slot]) pads[slot] = SDL_GameControllerOpen(i);
-        slot++;
+        SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
+        if (!pad) pad = SDL_GameControllerOpen(i);
+        if (pad) now[slot++] = pad;
     }
+    for (SDL_GameController* old : pads)
+        if (old && std::find(now, now + 4, old) == now + 4) SDL_GameControllerClose(old);
+    std::copy(now, now + 4, pads);
     for (SDL_GameController* pad : pads) {
         if (!pad || !SDL_GameControllerGetAttached(pad)) continue;
         static const struct { SDL_GameControllerButton b; uint16_t bit; } map[] = {
@@ -205,14 +212,14 @@ uint64_t audio_queued_bytes;
 uint64_t audio_buffer_end[64];
 bool audio_buffer_busy[64];
 
-int audio_open(int rate, int buffer_count, int buffer_bytes) {
+int audio_open(int rate, int buffer_count, int) {
     if (buffer_count > 64) return -1;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1;
     SDL_AudioSpec want{}, have{};
     want.freq = rate;
     want.format = AUDIO_S16LSB;
     want.channels = 2;
-    want.samples = Uint16(buffer_bytes / 4 < 4096 ? 1024 : 4096);
+    want.samples = 1024;
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audio_device) return -1;
     audio_buffers = buffer_count;

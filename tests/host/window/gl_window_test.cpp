@@ -239,12 +239,16 @@ double diff(rgb a, rgb b) { return std::max({std::fabs(a.r - b.r), std::fabs(a.g
 
 class window_fixture : public ::testing::Test {
 protected:
+    virtual bool wants_dummy_driver() const { return false; }
     std::filesystem::path dir;
 
     void SetUp() override {
         dir = start_front_end();
         turbo = 1;
-        if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        bool dummy = driver && std::strcmp(driver, "dummy") == 0;
+        if (dummy != wants_dummy_driver()) GTEST_SKIP() << "runs with SDL_VIDEODRIVER=dummy only, and only then";
+        if ((!dummy && !std::getenv("DISPLAY")) || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             GTEST_SKIP() << "no X display to open a window on";
     }
     void TearDown() override {
@@ -434,6 +438,33 @@ TEST_F(plain_window, audio_device_never_blocks) {
     std::vector<int16_t> frames(2 * 1470 * 20, 100);
     audio_push(frames.data(), 1470 * 20);  // more than the ring holds: the tail is dropped
     EXPECT_EQ(audio_ring_fill, 0);
+}
+
+// SDL's dummy video driver has no OpenGL: the window still opens and the plain
+// presenter takes it over.
+class no_gl_window : public window_fixture {
+protected:
+    bool wants_dummy_driver() const override { return true; }
+};
+
+TEST_F(no_gl_window, a_context_that_cannot_be_made_gives_the_plain_presenter) {
+    apply_display_option("--size", "400x200");
+    ASSERT_EQ(window_create(), 0);
+    EXPECT_EQ(gpu_active, 0);
+    EXPECT_NE(log_text().find("Direct3D 11 unavailable (00000000); using GDI"), std::string::npos);
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
+    std::vector<uint32_t> frame(size_t(TW) * TH, 0x336699);
+    present_frame(frame.data(), TW, TH);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
+    ASSERT_NE(surface, nullptr);
+    auto pixel = [&](int x, int y) {
+        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                                                  x * 4) & 0xFFFFFF;
+    };
+    // 400 x 200: a 266 x 200 picture from x = 67.
+    EXPECT_EQ(pixel(200, 100), 0x336699u);
+    EXPECT_EQ(pixel(20, 100), 0u);
+    EXPECT_EQ(pixel(390, 100), 0u);
 }
 
 }  // namespace
