@@ -9,26 +9,12 @@
 #include "os9/kernel.h"
 #include "runtime/snapshot.h"
 #include "tests/os9/kernel_fixture.h"
+#include "tests/support/section_io.h"
 
 namespace {
 
-std::vector<uint8_t> save_section() {
-    snapshot_stream s;
-    snapshot_begin_save(&s);
-    os9_serialize(&s);
-    std::vector<uint8_t> out(s.data, s.data + s.size);
-    snapshot_free(&s);
-    return out;
-}
-
-bool load_section(const std::vector<uint8_t>& bytes) {
-    snapshot_stream s;
-    snapshot_begin_load(&s, bytes.data(), bytes.size());
-    os9_serialize(&s);
-    bool ok = !s.failed && s.pos == s.size;
-    snapshot_free(&s);
-    return ok;
-}
+std::vector<uint8_t> save_section() { return bztest::save_section(os9_serialize); }
+bool load_section(const std::vector<uint8_t>& bytes) { return !bztest::load_section(os9_serialize, bytes); }
 
 // Field offsets in a section whose free list has n blocks.
 size_t processes_at(size_t n) { return 4 + 8 * n + 4; }

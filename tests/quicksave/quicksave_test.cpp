@@ -18,6 +18,7 @@
 #include "runtime/settings.h"
 #include "runtime/snapshot.h"
 #include "tests/support/machine.h"
+#include "tests/support/section_io.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -80,14 +81,7 @@ struct running_machine : bztest::fresh_machine {
     }
 };
 
-std::vector<uint8_t> save_machine() {
-    snapshot_stream s;
-    snapshot_begin_save(&s);
-    snapshot_state(&s);
-    std::vector<uint8_t> out(s.data, s.data + s.size);
-    snapshot_free(&s);
-    return out;
-}
+std::vector<uint8_t> save_machine() { return bztest::save_section(snapshot_state); }
 
 std::vector<uint8_t> read_all(const std::string& path) {
     std::ifstream f(path, std::ios::binary);

@@ -2,30 +2,16 @@
 #include <vector>
 
 #include "runtime/snapshot.h"
+#include "tests/support/section_io.h"
 #include "tests/video/video_fixture.h"
 
 using namespace vt;
 
 namespace {
 
-std::vector<uint8_t> save() {
-    snapshot_stream s;
-    snapshot_begin_save(&s);
-    video_snapshot(&s);
-    std::vector<uint8_t> out(s.data, s.data + s.size);
-    snapshot_free(&s);
-    return out;
-}
-
-// Loads the bytes; returns the stream's failed flag.
-int load(const std::vector<uint8_t>& bytes) {
-    snapshot_stream s;
-    snapshot_begin_load(&s, bytes.data(), bytes.size());
-    video_snapshot(&s);
-    int failed = s.failed;
-    snapshot_free(&s);
-    return failed;
-}
+std::vector<uint8_t> save() { return bztest::save_section(video_snapshot); }
+// Loads the bytes; 1 when the load failed (or left bytes unread).
+int load(const std::vector<uint8_t>& bytes) { return bztest::load_section(video_snapshot, bytes); }
 
 void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { put_le32(b.data() + at, v); }
 
