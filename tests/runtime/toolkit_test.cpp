@@ -158,6 +158,16 @@ TEST(Toolkit, NamesAndTrace) {
     EXPECT_EQ(text.find("sum_down"), std::string::npos) << text;  // filtered out
 }
 
+TEST(Toolkit, CallsIntoInterpretedCodeReturnAtTheSentinel) {
+    for (int interp : {0, 1}) {
+        bztest::fresh_machine m;
+        interpret_all = interp;
+        bztest::poke_words(0x3000, {0x7005, 0x4e75});  // moveq #5,d0 ; rts
+        EXPECT_EQ(call_c(0x3000), 5u) << interp;
+        interpret_all = 0;
+    }
+}
+
 TEST(Toolkit, MovemOrderMatchesTheProcessor) {
     bztest::fresh_machine m;
     cpu.d[0] = 0xd0; cpu.d[7] = 0xd7; cpu.a[0] = 0xa0;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "os9/os9.h"
 #include "runtime/dispatch.h"
+#include "runtime/interp.h"
 #include "runtime/log.h"
 #include "runtime/settings.h"
 
@@ -44,7 +46,16 @@ uint32_t call_c(uint32_t pc, std::initializer_list<uint32_t> args, long max_step
             run_depth--;
             throw std::runtime_error("call_c: routine did not return");
         }
-        run_guest_step(false);
+        if (interpret_all || !in_recompiled_range(cpu.pc)) {
+            // The interpreter must stop at the sentinel, which holds no code.
+            cpu.pc = interpret_until(cpu.pc, SENTINEL_PC);
+            if (cpu.event_pending) {
+                cpu.event_pending = 0;
+                os9_service();
+            }
+        } else {
+            run_guest_step(false);
+        }
         // A step that did not return to the sentinel went back to the run loop: a yield.
         if (cpu.pc != SENTINEL_PC) services++;
     }
