@@ -186,6 +186,9 @@ inline uint32_t switch_target(uint32_t table, uint32_t index) {
 
 #define BZ_RTS() return guest_pop32()
 
+// The routine's code runs on into the next routine: the run loop continues at its start.
+#define BZ_FALL_INTO(next_start_pc) return (next_start_pc)
+
 // A computed jump inside the routine (C switch tables): a label continues there, with the
 // deadline test when it lies at or before the jump; any other target leaves the routine.
 #define BZ_JUMP(target_expr, jump_pc)                                                              \
