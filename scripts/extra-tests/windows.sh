@@ -1,34 +1,71 @@
 #!/bin/sh
-# Cross-builds the Windows programs (a failed build fails the test); compiles the HLSL
-# shader where glslangValidator exists; under Wine runs the backend's checks (with a
-# window on Xvfb when there is one) and the programs next to the native build: the exit
-# status and the output must match. What cannot run here is skipped, and says so.
+# Cross-builds the Windows programs (a failed build fails the test); checks the HLSL
+# shader (it compiles, and it draws what the GLSL one draws); under Wine runs the
+# backend's checks (with a window on Xvfb when there is one) and the programs next to the
+# native build: the exit status, the output and the saved files must match. What cannot
+# run here is skipped, and says so.
 set -e
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-log=$(mktemp)
-if ! sh scripts/build-windows.sh >"$log" 2>&1; then
-  cat "$log"
-  rm -f "$log"
+work=$(mktemp -d)
+xvfb_pid=""
+server=""
+# This prefix's Wine server and the X server end with the test, before the folder goes.
+finish() {
+  [ -z "$server" ] || "$server" -k >/dev/null 2>&1 || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$BZ_KEEP_WINE_RUNS" ] || rm -rf "$work"
+}
+trap finish EXIT
+
+if ! sh scripts/build-windows.sh >"$work/build.log" 2>&1; then
+  cat "$work/build.log"
   echo "windows: the cross-build FAILED"
   exit 1
 fi
 
-# The shader source through an HLSL front end (Wine's own compiler takes only a little HLSL).
+# A virtual X display for the shader comparison and every Wine process (a Wine prefix
+# sets up its desktop with the first one).
+display=""
+if command -v Xvfb >/dev/null 2>&1; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] && display=":$(cat "$work/display")"
+fi
+[ -z "$display" ] || export DISPLAY="$display"
+
+# The shader source through an HLSL front end (Wine's own compiler takes only a little
+# HLSL), then, translated to GLSL, drawn beside present.glsl.
+hlsl=host/shaders/present.hlsl
 if command -v glslangValidator >/dev/null 2>&1; then
   for stage in "vert vsmain" "frag psmain"; do
     set -- $stage
-    if ! glslangValidator -D -S "$1" -e "$2" --target-env vulkan1.0 -o /dev/null host/shaders/present.hlsl >"$log" 2>&1; then
-      cat "$log"
-      rm -f "$log"
-      echo "windows: host/shaders/present.hlsl FAILED to compile ($2)"
+    if ! glslangValidator -D -V -S "$1" -e "$2" --target-env vulkan1.0 -o "$work/$1.spv" "$hlsl" >"$work/hlsl.log" 2>&1; then
+      cat "$work/hlsl.log"
+      echo "windows: $hlsl FAILED to compile ($2)"
       exit 1
     fi
   done
+  if ! command -v spirv-cross >/dev/null 2>&1; then
+    echo "windows: SKIPPED the HLSL-GLSL comparison: no spirv-cross"
+  elif [ -z "$display" ] || ! [ -f build/build.ninja ] || ! ninja -C build bz-hlsl-match >"$work/hlsl.log" 2>&1; then
+    echo "windows: SKIPPED the HLSL-GLSL comparison: no X display or no native SDL2 build"
+  else
+    spirv-cross --version 330 --no-es --no-420pack-extension --rename-interface-variable out 0 v_uv \
+      "$work/vert.spv" --output "$work/vert.glsl"
+    spirv-cross --version 330 --no-es --no-420pack-extension --rename-interface-variable in 0 v_uv \
+      "$work/frag.spv" --output "$work/frag.glsl"
+    if ! build/bz-hlsl-match host/shaders/present.glsl "$work/vert.glsl" "$work/frag.glsl" >"$work/hlsl.log" 2>&1; then
+      cat "$work/hlsl.log"
+      echo "windows: present.hlsl and present.glsl FAILED to draw alike"
+      exit 1
+    fi
+    echo "windows: $(tail -n 1 "$work/hlsl.log")"
+  fi
 else
   echo "windows: SKIPPED the HLSL compile: no glslangValidator (glslang-tools)"
 fi
-rm -f "$log"
 
 wine=""
 for w in wine64 /usr/lib/wine/wine64 wine; do
@@ -38,29 +75,8 @@ if [ -z "$wine" ]; then
   echo "windows: SKIPPED the Wine runs: no wine64 found (the cross-build passed)"
   exit 0
 fi
-
-work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-xvfb_pid=""
-# This prefix's server (and the X server, if one was started) end with the test, before
-# the folder goes.
-finish() {
-  "$server" -k >/dev/null 2>&1 || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$BZ_KEEP_WINE_RUNS" ] || rm -rf "$work"
-}
-trap finish EXIT
-# A virtual X display for every Wine process of this prefix: its desktop is set up by
-# the first one.
-display=""
-if command -v Xvfb >/dev/null 2>&1; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] && display=":$(cat "$work/display")"
-fi
-[ -z "$display" ] || export DISPLAY="$display"
 # Wine must start and hand an exit status back before its runs mean anything.
 probe=0
 timeout 120 "$wine" cmd.exe /c exit 3 >/dev/null 2>&1 </dev/null || probe=$?
