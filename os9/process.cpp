@@ -325,13 +325,15 @@ uint32_t sys_wait(uint32_t pc_after) {
     return sys_ok(pc_after);
 }
 
-uint32_t sys_exit(uint32_t) {
+uint32_t sys_exit(uint32_t pc_after) {
     os9_process* p = os9_current_process();
     if (p && p->pid != 1) {
         os9_child.status = cpu.d[1] & 0xFFFF;
         os9_child.exited = 1;
         return CHILD_EXIT_PC;
     }
+    // A run-ahead pass only predicts: the program ends when the real run gets here.
+    if (speculative) return sys_block(pc_after);
     log_msg(1, "F$Exit(%u)", cpu.d[1]);
     std::exit(int(cpu.d[1] & 0xFFFF));
 }

@@ -5,6 +5,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,11 @@ std::string read_text(const fs::path& p) {
     return ss.str();
 }
 
+void write_file_text(const fs::path& p, const std::string& text) {
+    std::ofstream f(p, std::ios::binary);
+    f << text;
+}
+
 std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 // A folder with a copy of the program (so its saves folder is private) and the disc.
@@ -46,6 +53,14 @@ struct run_folder {
         b.add_file(cmds, "cdi_brimble", read_bytes(fs::path(E2E_GUEST_DIR) / "guest_main.bin"));
         b.add_file(cmds, "child", read_bytes(fs::path(E2E_GUEST_DIR) / "guest_child.bin"));
         b.add_file(b.root(), "hello.txt", bytes_of("HELLO CDI WORLD!"));
+        // Channels 1 (video) and 2 (data) are played into lists; channel 3 is not selected.
+        using bztest::rt_sector;
+        auto fill = [](size_t n, uint8_t v) { return std::vector<uint8_t>(n, v); };
+        b.add_rt_file(b.root(), "play.rtf",
+                      {rt_sector::video(1, fill(2324, 0x11)), rt_sector::data_sector(2, fill(2048, 0x22)),
+                       rt_sector::video(3, fill(2324, 0x33)), rt_sector::data_sector(2, fill(2048, 0x44), bztest::SM_EOR),
+                       rt_sector::video(1, fill(2324, 0x55), bztest::SM_EOR | bztest::SM_EOF)},
+                      {.fnum = 1});
         b.write((dir / "disc" / "game.bin").string());
         bztest::write_cue((dir / "disc" / "game.cue").string(), "game.bin");
     }
@@ -58,18 +73,93 @@ struct run_folder {
     std::string log() { return read_text(dir / "saves" / "recomp.log"); }
 };
 
+// The guest's pointer check needs the pointer moving right with button 1 held; one frame
+// dump every 8 fields catches the picture that the guest holds for 8 fields.
+const std::string run_args = "--headless --interp --no-update-check --frames 600 --dump 8 --wav sound.wav "
+                             "--script 0:R:100000,0:1:100000 ";
+
+// A 32-bit top-down frame dump as text: its size, then one line per run of equal rows,
+// "<rows> <count>x<rrggbb> ...", so a reference stays small and a difference readable.
+std::string frame_as_text(const std::vector<uint8_t>& bmp) {
+    auto le32 = [&](size_t at) { return int32_t(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | uint32_t(bmp[at + 3]) << 24); };
+    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') return "not a BMP";
+    const int w = le32(18), h = -le32(22);
+    if (w <= 0 || h <= 0 || bmp.size() < 54 + size_t(w) * size_t(h) * 4) return "bad BMP size";
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; y++) {
+        std::ostringstream row;
+        const uint8_t* px = bmp.data() + 54 + size_t(y) * size_t(w) * 4;
+        for (int x = 0; x < w;) {
+            int n = 1;
+            while (x + n < w && std::equal(px + 4 * x, px + 4 * x + 3, px + 4 * (x + n))) n++;
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "%02x%02x%02x", px[4 * x + 2], px[4 * x + 1], px[4 * x]);
+            row << " " << n << "x" << colour;
+            x += n;
+        }
+        rows.push_back(row.str());
+    }
+    std::ostringstream out;
+    out << w << "x" << h << "\n";
+    for (size_t y = 0; y < rows.size();) {
+        size_t n = 1;
+        while (y + n < rows.size() && rows[y + n] == rows[y]) n++;
+        out << n << rows[y] << "\n";
+        y += n;
+    }
+    return out.str();
+}
+
+// The last frame dump in the saves folder, or an empty path.
+fs::path last_frame_dump(const fs::path& saves) {
+    fs::path last;
+    for (const auto& e : fs::directory_iterator(saves)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("frame_", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".bmp" &&
+            (last.empty() || name > last.filename().string()))
+            last = e.path();
+    }
+    return last;
+}
+
 TEST(WholeRun, GuestProgramPassesEveryCheck) {
+    const std::string reference = read_text(fs::path(BZ_SOURCE_DIR) / "tests/e2e/data/frame_reference.txt");
+    ASSERT_FALSE(reference.empty());
     for (const char* disc : {"disc/game.cue", "disc/game.bin"}) {
         run_folder f("run_hd");
-        int status = f.run(std::string("--headless --interp --no-update-check --frames 2000 ") + disc);
+        int status = f.run(run_args + disc);
         std::string log = f.log();
         EXPECT_EQ(status, 100) << disc << "\n" << log.substr(0, 4000);
         EXPECT_NE(log.find("Brimble Zorbo 1.0.3"), std::string::npos);
         EXPECT_NE(log.find("main module 'cdi_brimble' at 100000"), std::string::npos) << log.substr(0, 2000);
+        EXPECT_NE(log.find("I$Open '/cd/play.rtf' mode 1"), std::string::npos);
         EXPECT_NE(log.find("F$Exit(100)"), std::string::npos);
+        // Every device request of the guest is one the devices know.
+        EXPECT_EQ(log.find("unknown"), std::string::npos) << log;
+        EXPECT_EQ(log.find("not implemented"), std::string::npos) << log;
         std::vector<uint8_t> results = read_bytes(f.dir / "saves" / "nvr_results");
         ASSERT_EQ(results.size(), 4u) << disc;
         EXPECT_EQ(read_text(f.dir / "saves" / "nvr_test"), "SAVE");
+
+        // The picture of the display tables, as the front end dumped it.
+        const fs::path dump = last_frame_dump(f.dir / "saves");
+        ASSERT_FALSE(dump.empty()) << disc;
+        const std::string frame = frame_as_text(read_bytes(dump));
+        EXPECT_EQ(frame, reference) << dump;
+        if (frame != reference) write_file_text(f.dir / "frame_actual.txt", frame);
+
+        // The sound map reached the output: a square wave of +-768 for about a thousand frames.
+        const std::vector<uint8_t> wav = read_bytes(f.dir / "sound.wav");
+        ASSERT_GT(wav.size(), 44u) << disc;
+        int peak = 0, loud = 0;
+        for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+            const int v = int16_t(wav[i] | wav[i + 1] << 8);
+            peak = std::max(peak, std::abs(v));
+            if (std::abs(v) >= 384) loud++;
+        }
+        EXPECT_EQ(peak, 768) << disc;
+        EXPECT_GT(loud / 2, 800) << disc;
+        EXPECT_LT(loud / 2, 1100) << disc;
     }
 }
 
@@ -82,7 +172,7 @@ TEST(WholeRun, HeadlessWithoutADiscIsFatal) {
 
 TEST(WholeRun, StandardBuildRunsTheSameDisc) {
     run_folder f("run_std", "brimblezorbo");
-    EXPECT_EQ(f.run("--headless --interp --no-update-check --frames 2000 disc/game.cue"), 100) << f.log().substr(0, 4000);
+    EXPECT_EQ(f.run(run_args + "disc/game.cue"), 100) << f.log().substr(0, 4000);
 }
 
 }  // namespace

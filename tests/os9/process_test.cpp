@@ -413,6 +413,18 @@ TEST(Process, WaitBlocksDuringRunAhead) {
     speculative = 0;
 }
 
+TEST(Process, MainExitBlocksDuringRunAhead) {
+    kernel_machine m;
+    speculative = 1;
+    cpu.counter = 10;
+    cpu.deadline = 500;
+    cpu.d[1] = 100;
+    EXPECT_EQ(sys(0x06), TRAP_PC);
+    EXPECT_EQ(cpu.counter, 500);
+    EXPECT_EQ(cpu.event_pending, 1u);
+    speculative = 0;
+}
+
 TEST(Process, ModulesComeFromTheDiscAndTheIntroLoadsAtItsOwnAddress) {
     kernel_machine m;
     module_spec bumper;
