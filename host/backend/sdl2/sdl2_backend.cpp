@@ -243,6 +243,20 @@ int audio_buffer_done(int index) {
     return 1;
 }
 
+}  // namespace
+
+void sdl_window_destroy() {
+    gl_shutdown();
+    if (plain_texture) SDL_DestroyTexture(plain_texture);
+    if (plain_renderer) SDL_DestroyRenderer(plain_renderer);
+    plain_texture = nullptr;
+    plain_renderer = nullptr;
+    if (sdl_window) SDL_DestroyWindow(sdl_window);
+    sdl_window = nullptr;
+}
+
+namespace {
+
 const platform_backend backend = {
     "sdl2",
     clock_counter, clock_frequency, clock_fine_period, sleep_ms,

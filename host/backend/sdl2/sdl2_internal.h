@@ -16,5 +16,8 @@ int gl_read_back(uint8_t* out, int width, int height);
 int gl_swap();
 // Drops the context (before the plain presenter takes the window over).
 void gl_shutdown();
+// Destroys the window with its presenters (the program keeps its window to the end; tests
+// open several one after another).
+void sdl_window_destroy();
 // The drawable size while a context exists; 0 otherwise.
 int gl_drawable_size(int* width, int* height);

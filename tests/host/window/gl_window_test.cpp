@@ -252,9 +252,7 @@ protected:
             GTEST_SKIP() << "no X display to open a window on";
     }
     void TearDown() override {
-        gl_shutdown();
-        if (sdl_window) SDL_DestroyWindow(sdl_window);
-        sdl_window = nullptr;
+        sdl_window_destroy();
         log_close();
         // BZ_KEEP_SHOTS=folder keeps the pictures for a look by eye.
         if (const char* keep = std::getenv("BZ_KEEP_SHOTS"))
@@ -398,6 +396,27 @@ TEST_F(gl_window, keys_reach_the_key_states) {
     SDL_PushEvent(&e);
     poll_input();
     EXPECT_EQ(input_state.button1, 0);
+}
+
+TEST_F(gl_window, a_failed_present_hands_the_same_window_to_the_plain_presenter) {
+    apply_display_option("--size", "400x200");
+    ASSERT_EQ(window_create(), 0);
+    ASSERT_EQ(gpu_active, 1);
+    std::vector<uint32_t> frame(size_t(TW) * TH, 0x336699);
+    present_frame(frame.data(), TW, TH);
+    gl_shutdown();  // the context is gone, as after a lost device
+    present_frame(frame.data(), TW, TH);
+    EXPECT_EQ(gpu_active, 0);
+    EXPECT_NE(log_text().find("GPU present failed; falling back to GDI"), std::string::npos);
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
+    ASSERT_NE(surface, nullptr);
+    auto pixel = [&](int x, int y) {
+        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                                                  x * 4) & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(200, 100), 0x336699u);
+    EXPECT_EQ(pixel(20, 100), 0u);
 }
 
 using plain_window = window_fixture;
