@@ -168,5 +168,14 @@ for prog in brimblezorbo-hd brimblezorbo; do
     [ "$(cat "$work/nd-$prog.rc")" = 100 ] || echo "windows: note: the synthetic disc run ended with $(cat "$work/nd-$prog.rc")"
   fi
 done
+# Started from another folder, the program keeps its saves folder beside itself.
+mkdir -p "$work/away/prog" "$work/away/here"
+cp build-win/brimblezorbo-hd.exe "$work/away/prog/"
+(cd "$work/away/here" && timeout 120 "$wine" ../prog/brimblezorbo-hd.exe --headless --no-update-check missing.cue) \
+  >/dev/null 2>&1 </dev/null || true
+if ! [ -f "$work/away/prog/saves/recomp.log" ] || [ -e "$work/away/here/saves" ]; then
+  echo "windows: the saves folder is not beside the program when started from elsewhere"
+  exit 1
+fi
 [ -d "$disc" ] || echo "windows: SKIPPED the synthetic disc runs: no $disc (the native tests make it)"
 echo "windows: cross-build and Wine runs passed"

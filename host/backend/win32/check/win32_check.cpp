@@ -20,6 +20,7 @@
 #include "host/present.h"
 #include "host/quicksave.h"
 #include "host/update.h"
+#include "host/update_platform.h"
 #include "host/window.h"
 #include "runtime/settings.h"
 
@@ -65,6 +66,23 @@ void quoting() {
 bool under_wine() {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// The update check's system calls: the program's own path and files, and a request that
+// cannot be answered (nothing leaves this machine).
+void update_calls() {
+    char path[260];
+    check(platform_program_path(path, sizeof path) == 0 && std::strchr(path, '\\') &&
+              std::strstr(path, "bz-win32-check.exe") != nullptr,
+          "the program path is the executable's full path");
+    check(platform_file_exists(path) && !platform_file_exists("Z:\\no\\such\\file.ps1"),
+          "file existence through GetFileAttributesA");
+    char tiny[4];
+    check(platform_program_path(tiny, sizeof tiny) == -1 && tiny[0] == 0, "a cut program path is refused");
+    check(platform_process_id() == GetCurrentProcessId(), "the process id");
+    char* body = https_get("127.0.0.1", "/repos/none/none/releases/latest");
+    check(body == nullptr, "a request nobody answers gives no body");
+    std::free(body);
 }
 
 void shader_compiles() {
@@ -311,6 +329,7 @@ void window_checks() {
 
 int main(int argc, char** argv) {
     quoting();
+    update_calls();
     shader_compiles();
     if (argc > 1 && std::strcmp(argv[1], "--window") == 0) {
         char dir[MAX_PATH];
