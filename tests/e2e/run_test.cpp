@@ -75,7 +75,7 @@ struct run_folder {
 
 // The guest's pointer check needs the pointer moving right with button 1 held; one frame
 // dump every 8 fields catches the picture that the guest holds for 8 fields.
-const std::string run_args = "--headless --interp --no-update-check --frames 600 --dump 8 --wav sound.wav "
+const std::string run_args = "--headless --interp --no-update-check --frames 200 --dump 8 --wav sound.wav "
                              "--script 0:R:100000,0:1:100000 ";
 
 // A 32-bit top-down frame dump as text: its size, then one line per run of equal rows,
@@ -132,7 +132,10 @@ TEST(WholeRun, GuestProgramPassesEveryCheck) {
         EXPECT_EQ(status, 100) << disc << "\n" << log.substr(0, 4000);
         EXPECT_NE(log.find("Brimble Zorbo 1.0.3"), std::string::npos);
         EXPECT_NE(log.find("main module 'cdi_brimble' at 100000"), std::string::npos) << log.substr(0, 2000);
-        EXPECT_NE(log.find("I$Open '/cd/play.rtf' mode 1"), std::string::npos);
+        // The devices are opened under the names that the CSD gives.
+        for (const char* open : {"I$Open '/cd/play.rtf' mode 1 -> ", "I$Open '/vid' mode 3 -> ",
+                                 "I$Open '/ap' mode 3 -> ", "I$Open '/ptr' mode 1 -> "})
+            EXPECT_NE(log.find(open), std::string::npos) << open;
         EXPECT_NE(log.find("F$Exit(100)"), std::string::npos);
         // Every device request of the guest is one the devices know.
         EXPECT_EQ(log.find("unknown"), std::string::npos) << log;

@@ -26,6 +26,8 @@
         .set vbuf,      -0x8000 + 0x400     | two form 2 video sectors
         .set dbuf,      -0x8000 + 0x1700    | two form 1 data sectors
         .set image,     -0x8000 + 0x2800    | four CLUT7 rows of 384 pixels
+        .set csd_text,  -0x8000 + 0x2e00    | the CSD as read, NUL-ended (255 bytes at most)
+        .set dev_name,  -0x8000 + 0x2f00    | a device name taken from the CSD
         .set VSECT,     2324
         .set DSECT,     2048
 
@@ -50,8 +52,8 @@
         .endm
 
         | I$Open of the name at label with mode; the path number to pathvar, else to fail
-        .macro open_path label, mode, pathvar, fail
-        lea     \label(%pc), %a0
+        .macro open_path name, mode, pathvar, fail
+        lea     \name, %a0
         moveq   #\mode, %d0
         os9     I_Open
         bcs     \fail
@@ -99,12 +101,14 @@ main_entry:
         os9     I_Open
         bcs.s   1f
         move.w  %d0, path(%a6)
-        lea     buffer(%a6), %a0
-        move.l  #256, %d1
+        lea     csd_text(%a6), %a0
+        move.l  #255, %d1
         os9     I_Read
         bcs.s   1f
         tst.l   %d1
         beq.s   1f
+        lea     csd_text(%a6), %a0
+        clr.b   (%a0, %d1.l)
         move.w  path(%a6), %d0
         os9     I_Close
         pass    0
@@ -221,7 +225,7 @@ main_entry:
 | 7: real-time play of an interleaved file: video sectors of channel 1 and data sectors of
 |    channel 2 land in their play control lists, channel 3 is not selected; the lists' and
 |    the records' signals arrive, and the end of the file ends the play
-        open_path play_file, 1, path, 7f
+        open_path play_file(%pc), 1, path, 7f
         lea     pcb(%a6), %a0
         move.w  #(0x300 - 0x40) / 4 - 1, %d0
 2:      clr.l   (%a0)+
@@ -272,7 +276,10 @@ main_entry:
 
 | 8: field and line control tables on "/vid" show four bands of colour stripes from a CLUT7
 |    image; a line instruction at line 120 recolours the lower half
-        open_path vid_name, 3, vid_path, 8f
+        moveq   #'3', %d0
+        bsr     csd_device
+        bne     8f
+        open_path dev_name(%a6), 3, vid_path, 8f
         lea     image(%a6), %a0
         moveq   #0, %d1                 | row
 2:      moveq   #0, %d3                 | pixel
@@ -358,7 +365,10 @@ main_entry:
 
 | 9: a sound map on "/ap": created, filled with ADPCM groups, played with a status block,
 |    its end signal and status bit arrive
-        open_path ap_name, 3, path, 9f
+        moveq   #'2', %d0
+        bsr     csd_device
+        bne     9f
+        open_path dev_name(%a6), 3, path, 9f
         moveq   #2, %d3                 | 4-bit mono, 37.8 kHz
         moveq   #4, %d4                 | four sound groups
         setstt  path, 0x3b, 0           | SM_Creat
@@ -430,7 +440,10 @@ main_entry:
 | 10: the pointer on "/ptr": a position set with pt_pos reads back at once, the next field
 |     moves it by the scripted step (right, 6 a field, button 1 held), and the armed pointer
 |     signal arrives
-        open_path ptr_name, 1, path, 10f
+        moveq   #'5', %d0
+        bsr     csd_device
+        bne     10f
+        open_path dev_name(%a6), 1, path, 10f
         moveq   #1, %d4                 | start just after a field
         bsr     wait_fields
         bcs     10f
@@ -499,9 +512,9 @@ handler:
 1:      os9     F_RTE
 
 | waits with signals masked around the test until bit d2 of the byte at a0 is set; sleeps
-| between signals. d0 := 0 when set, -1 after about three seconds.
+| between signals. d0 := 0 when set, -1 after about 0.6 seconds.
 wait_flag:
-        move.w  #60, %d4
+        move.w  #12, %d4
 1:      moveq   #0, %d0
         moveq   #1, %d1
         os9     F_SigMask
@@ -534,6 +547,34 @@ wait_fields:
         bne.s   wait_fields
 1:      rts
 
+| the device of CSD type d0 (a digit): its name, the field after "<type>:", to dev_name;
+| Z clear when the CSD has no line of that type
+csd_device:
+        lea     csd_text(%a6), %a0
+1:      cmp.b   (%a0), %d0              | a line of this type?
+        bne.s   3f
+        cmpi.b  #':', 1(%a0)
+        bne.s   3f
+        addq.l  #2, %a0
+        lea     dev_name(%a6), %a1
+        moveq   #14, %d1
+2:      move.b  (%a0)+, %d0
+        beq.s   4f
+        cmpi.b  #':', %d0
+        beq.s   4f
+        move.b  %d0, (%a1)+
+        dbra    %d1, 2b
+4:      clr.b   (%a1)
+        moveq   #0, %d0
+        rts
+3:      move.b  (%a0)+, %d1             | on to the next line
+        beq.s   5f
+        cmpi.b  #13, %d1
+        bne.s   3b
+        bra.s   1b
+5:      moveq   #-1, %d0
+        rts
+
 | Z set when the d1 bytes from a0 all equal d2; a0 advances past them
 check_fill:
         subq.l  #1, %d1
@@ -552,9 +593,6 @@ nvr_test:       .asciz  "/nvr/test"
 nvr_results:    .asciz  "/nvr/results"
 child_module:   .asciz  "child"
 play_file:      .asciz  "/cd/play.rtf"
-vid_name:       .asciz  "/vid"
-ap_name:        .asciz  "/ap"
-ptr_name:       .asciz  "/ptr"
         .even
 save_text:      .ascii  "SAVE"
 | field control words 1 to 7: plane A never transparent, black backdrop, full weight, CLUT 0-3
