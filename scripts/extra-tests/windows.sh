@@ -23,6 +23,11 @@ if ! sh scripts/build-windows.sh >"$work/build.log" 2>&1; then
   echo "windows: the cross-build FAILED"
   exit 1
 fi
+# Only what was rebuilt shows here; every warning is one to mend.
+if grep -q "warning:" "$work/build.log"; then
+  grep -B2 -A6 "warning:" "$work/build.log" | head -60
+  echo "windows: note: the cross-build has warnings (above)"
+fi
 
 # A virtual X display for the shader comparison and every Wine process (a Wine prefix
 # sets up its desktop with the first one).
