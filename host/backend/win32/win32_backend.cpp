@@ -251,8 +251,10 @@ void audio_submit(int index, const void* data, int bytes) {
     h.lpData = static_cast<LPSTR>(const_cast<void*>(data));
     h.dwFlags = 0;
     h.dwBufferLength = DWORD(bytes);
-    waveOutPrepareHeader(wave_out, &h, sizeof h);
-    waveOutWrite(wave_out, &h, sizeof h);
+    // A buffer the device refused is free again at once, or the ring would wait for it forever.
+    if (waveOutPrepareHeader(wave_out, &h, sizeof h) != MMSYSERR_NOERROR ||
+        waveOutWrite(wave_out, &h, sizeof h) != MMSYSERR_NOERROR)
+        h.dwFlags |= WHDR_DONE;
 }
 
 // The driver sets WHDR_DONE by itself; the flag is only read here.
