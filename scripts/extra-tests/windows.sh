@@ -93,7 +93,10 @@ fi
 # The backend's own checks; the window ones with a display.
 if [ -n "$display" ]; then
   check_rc=0
-  timeout 120 "$wine" build-win/bz-win32-check.exe --window >"$work/check.out" 2>&1 </dev/null || check_rc=$?
+  # ALSA's null device gives Wine a waveOut device to play into.
+  printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$work/asound.conf"
+  ALSA_CONFIG_PATH="$work/asound.conf" timeout 120 "$wine" build-win/bz-win32-check.exe --window \
+    >"$work/check.out" 2>&1 </dev/null || check_rc=$?
 else
   echo "windows: SKIPPED the window checks: no Xvfb"
   check_rc=0

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/audio_out.h"
 #include "host/backend/win32/win32_internal.h"
 #include "host/frontend.h"
 #include "host/present.h"
@@ -325,6 +326,30 @@ void window_checks() {
     check(platform().gamepad_read(&pad) == -1 && platform().gamepad_read(&pad) == -1, "no gamepad without a controller");
 }
 
+// waveOut through the front end's ring: full buffers go to the device, a full ring drops
+// frames without waiting, and played buffers come back.
+void audio_checks() {
+    if (audio_open(44100) != 0) {
+        std::printf("note: no waveOut device here; the audio ring not checked\n");
+        return;
+    }
+    static int16_t frames[2 * 20000];
+    audio_push(frames, 2000);
+    check(audio_ring_index == 1 && audio_ring_fill == 530, "2,000 frames send buffer 0 and leave 530 in buffer 1");
+    // Far more than the ring holds at once: what does not fit is dropped, nothing waits.
+    DWORD t0 = GetTickCount();
+    for (int i = 0; i < 4; i++) audio_push(frames, 20000);
+    check(GetTickCount() - t0 < 200, "a push never waits for the device");
+    int before = audio_ring_index;
+    bool moved = false;
+    for (int i = 0; i < 300 && !moved; i++) {
+        Sleep(10);
+        audio_push(frames, 735);
+        moved = audio_ring_index != before;
+    }
+    check(moved, "buffers the device has played are filled again");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -338,6 +363,7 @@ int main(int argc, char** argv) {
         CreateDirectoryA(saves_dir, nullptr);
         turbo = 1;
         window_checks();
+        audio_checks();
         char path[600];
         std::snprintf(path, sizeof path, "%s/check.bmp", saves_dir);
         std::remove(path);
