@@ -100,6 +100,20 @@ TEST_F(audio, capture_completed_at_an_exit_before_the_first_field) {
     EXPECT_EQ(wav, std::string(reinterpret_cast<char*>(want), 44));
 }
 
+TEST_F(audio, a_second_capture_completes_the_first) {
+    wav_capture_open(file("a.wav").c_str());
+    auto f = frames(100);
+    audio_push(f.data(), 100);
+    wav_capture_open(file("b.wav").c_str());
+    audio_push(f.data(), 10);
+    wav_capture_close();
+    uint8_t want[44];
+    wav_header(want, 100);
+    EXPECT_EQ(read_file("a.wav").substr(0, 44), std::string(reinterpret_cast<char*>(want), 44));
+    wav_header(want, 10);
+    EXPECT_EQ(read_file("b.wav").substr(0, 44), std::string(reinterpret_cast<char*>(want), 44));
+}
+
 TEST_F(audio, capture_counts_only_written_frames) {
     wav_capture_open("/dev/full");
     auto f = frames(44100);

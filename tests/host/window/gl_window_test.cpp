@@ -237,6 +237,13 @@ shot read_bmp(const std::string& path) {
 
 double diff(rgb a, rgb b) { return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) * 255; }
 
+// A pixel of the window surface that the plain presenter draws into, as 0x00RRGGBB.
+uint32_t surface_pixel(const SDL_Surface* surface, int x, int y) {
+    uint32_t v;
+    std::memcpy(&v, static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+    return v & 0xFFFFFF;
+}
+
 class window_fixture : public ::testing::Test {
 protected:
     virtual bool wants_dummy_driver() const { return false; }
@@ -411,10 +418,7 @@ TEST_F(gl_window, a_failed_present_hands_the_same_window_to_the_plain_presenter)
     EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
     SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
     ASSERT_NE(surface, nullptr);
-    auto pixel = [&](int x, int y) {
-        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
-                                                  x * 4) & 0xFFFFFF;
-    };
+    auto pixel = [&](int x, int y) { return surface_pixel(surface, x, y); };
     EXPECT_EQ(pixel(200, 100), 0x336699u);
     EXPECT_EQ(pixel(20, 100), 0u);
 }
@@ -434,10 +438,7 @@ TEST_F(plain_window, gdi_option_stretches_with_black_bars) {
     SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->format->BytesPerPixel, 4);
-    auto pixel = [&](int x, int y) {
-        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
-                                                  x * 4) & 0xFFFFFF;
-    };
+    auto pixel = [&](int x, int y) { return surface_pixel(surface, x, y); };
     // 800 x 400: a 533 x 400 picture from x = 133.
     EXPECT_EQ(pixel(10, 200), 0u);
     EXPECT_EQ(pixel(790, 200), 0u);
@@ -476,10 +477,7 @@ TEST_F(no_gl_window, a_context_that_cannot_be_made_gives_the_plain_presenter) {
     present_frame(frame.data(), TW, TH);
     SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
     ASSERT_NE(surface, nullptr);
-    auto pixel = [&](int x, int y) {
-        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
-                                                  x * 4) & 0xFFFFFF;
-    };
+    auto pixel = [&](int x, int y) { return surface_pixel(surface, x, y); };
     // 400 x 200: a 266 x 200 picture from x = 67.
     EXPECT_EQ(pixel(200, 100), 0x336699u);
     EXPECT_EQ(pixel(20, 100), 0u);
