@@ -110,8 +110,10 @@ fi
 grep -a "^note" "$work/check.out" | sed 's/^/windows: /' | sort -u || true
 echo "windows: backend checks $(tail -n 1 "$work/check.out")"
 
-# The synthetic disc of the whole-run test (built by the native test run).
+# The synthetic disc of the whole-run test (built by the native test run), and that test's
+# options: its guest program checks the kernel and the devices and exits with 100.
 disc="$root/build/tests/e2e/run_hd/disc"
+disc_args="--interp --no-update-check --frames 200 --dump 8 --wav sound.wav --script 0:R:100000,0:1:100000 disc/game.cue"
 
 # Runs one program (native or wine) with arguments in a folder of its own, with the
 # synthetic disc beside it when there is one. Its output and recomp.log are kept with CR
@@ -137,12 +139,13 @@ run() {
   done
   mv "$work/$name.raw" "$work/$name.out"
 }
-# The Windows run must end like the native one: status, output, and every file in the
-# saves folder (frame dumps, NVRAM files, the log).
+# The Windows run must end like the native one: status, output, every file in the saves
+# folder (frame dumps, NVRAM files, the log) and the sound capture.
 compare() {
   a=$1; b=$2
   if [ "$(cat "$work/$a.rc")" != "$(cat "$work/$b.rc")" ] || ! cmp -s "$work/$a.out" "$work/$b.out" ||
-     ! diff -r "$work/$a/saves" "$work/$b/saves" >"$work/saves.diff" 2>&1; then
+     ! diff -r "$work/$a/saves" "$work/$b/saves" >"$work/saves.diff" 2>&1 ||
+     { [ -f "$work/$a/sound.wav" ] && ! cmp -s "$work/$a/sound.wav" "$work/$b/sound.wav"; }; then
     echo "windows: $b differs from $a: status $(cat "$work/$b.rc"), native $(cat "$work/$a.rc")"
     diff "$work/$a.out" "$work/$b.out" || true
     head -50 "$work/saves.diff"
@@ -156,16 +159,17 @@ for prog in brimblezorbo-hd brimblezorbo; do
   run wine "w-$prog" "$prog" --headless --no-update-check missing.cue
   compare "n-$prog" "w-$prog"
   if [ -d "$disc" ]; then
-    # The guest program checks the kernel and the devices and exits with 100; every field is dumped.
-    run native "nd-$prog" "$prog" --headless --interp --no-update-check --frames 2000 --dump 1 disc/game.cue
-    run wine "wd-$prog" "$prog" --headless --interp --no-update-check --frames 2000 --dump 1 disc/game.cue
+    run native "nd-$prog" "$prog" --headless $disc_args
+    run wine "wd-$prog" "$prog" --headless $disc_args
     compare "nd-$prog" "wd-$prog"
     if [ -n "$display" ]; then
       # With its window: the same end and the same fields, presented through Direct3D 11
       # or, when Wine cannot compile the shader, GDI.
-      run wine "wv-$prog" "$prog" --interp --no-update-check --frames 2000 --dump 1 disc/game.cue
+      run wine "wv-$prog" "$prog" --turbo $disc_args
       same=1
-      for f in "$work/nd-$prog/saves"/frame_*.bmp; do cmp -s "$f" "$work/wv-$prog/saves/$(basename "$f")" || same=0; done
+      for f in "$work/nd-$prog/saves"/frame_*.bmp "$work/nd-$prog/sound.wav"; do
+        cmp -s "$f" "$work/wv-$prog/${f#"$work/nd-$prog/"}" || same=0
+      done
       if [ "$(cat "$work/wv-$prog.rc")" != "$(cat "$work/nd-$prog.rc")" ] || [ "$same" = 0 ] ||
          ! grep -q -e "^renderer: Direct3D 11" -e "^shader compile failed" "$work/wv-$prog/saves/recomp.log"; then
         grep -v ALSA "$work/wv-$prog.out" | head -40
