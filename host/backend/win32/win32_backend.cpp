@@ -43,6 +43,7 @@ void clock_fine_period() { timeBeginPeriod(1); }
 void sleep_ms(uint32_t ms) { Sleep(ms); }
 
 int open_file_dialog(char* out, size_t size, const char* title) {
+    if (size == 0) return -1;
     char file[260] = "";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -53,7 +54,7 @@ int open_file_dialog(char* out, size_t size, const char* title) {
     ofn.nMaxFile = sizeof file;
     ofn.lpstrTitle = title;
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameA(&ofn) || size == 0) return -1;
+    if (!GetOpenFileNameA(&ofn)) return -1;
     std::snprintf(out, size, "%s", file);
     return 0;
 }
