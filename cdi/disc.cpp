@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/paths.h"
 #include "runtime/log.h"
 #include "runtime/settings.h"
 
@@ -29,11 +30,7 @@ constexpr int MAX_FILES = 64;
 constexpr int MAX_DEPTH = 32;
 constexpr int MAX_DIRS = 256;
 
-#ifdef _WIN32
-constexpr char SEP = '\\';
-#else
-constexpr char SEP = '/';
-#endif
+constexpr char SEP = PATH_SEPARATOR;
 
 FILE* disc_image;
 uint64_t image_sectors;  // sectors that start inside the image
