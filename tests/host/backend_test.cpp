@@ -1,6 +1,8 @@
 // The backend chosen at run time, and the headless backend itself.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -62,3 +64,49 @@ TEST(backend, headless_run_shows_nothing) {
 }
 
 }  // namespace
+
+// The windowed backend's file dialog runs the desktop's chooser without a shell; fake
+// choosers on PATH stand in for it.
+TEST(backend, file_dialog_uses_the_desktop_chooser) {
+    if (std::strcmp(windowed_backend().name, "headless") == 0) GTEST_SKIP() << "no windowed backend in this build";
+    std::string dir = std::string(BZ_BINARY_DIR) + "/fake_choosers";
+    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    auto chooser = [&](const char* name, const std::string& body) {
+        std::string path = dir + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "#!/bin/sh\n%s\n", body.c_str());
+        std::fclose(f);
+        ASSERT_EQ(std::system(("chmod +x '" + path + "'").c_str()), 0);
+    };
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    // Only our folder (and the shell for the scripts) on PATH.
+    setenv("PATH", (dir + ":/bin:/usr/bin").c_str(), 1);
+    const char* title = "Pick $(touch injected) `x`";
+    char out[512];
+
+    chooser("zenity", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"; echo /d/game.cue");
+    ASSERT_EQ(windowed_backend().open_file_dialog(out, sizeof out, title), 0);
+    EXPECT_STREQ(out, "/d/game.cue");
+    FILE* f = std::fopen((dir + "/args").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[256] = {};
+    std::fgets(line, sizeof line, f);  // --file-selection
+    std::fgets(line, sizeof line, f);  // --title
+    std::fgets(line, sizeof line, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(line), std::string(title) + "\n");
+    EXPECT_NE(std::system(("test -e '" + dir + "/injected'").c_str()), 0);
+
+    chooser("zenity", "exit 1");  // cancelled
+    EXPECT_EQ(windowed_backend().open_file_dialog(out, sizeof out, title), -1);
+
+    std::remove((dir + "/zenity").c_str());
+    chooser("kdialog", "echo /k/game.bin");
+    ASSERT_EQ(windowed_backend().open_file_dialog(out, sizeof out, title), 0);
+    EXPECT_STREQ(out, "/k/game.bin");
+
+    std::remove((dir + "/kdialog").c_str());
+    EXPECT_EQ(windowed_backend().open_file_dialog(out, sizeof out, title), -1);
+    setenv("PATH", old_path.c_str(), 1);
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/backend/backend_common.h"
 #include "host/update_platform.h"
 #include "runtime/log.h"
 
@@ -116,12 +117,10 @@ bool platform_file_exists(const char* path) {
 
 int platform_program_path(char* buffer, size_t size) {
     if (size == 0) return -1;
-    ssize_t n = readlink("/proc/self/exe", buffer, size);
-    if (n < 0 || size_t(n) >= size) {
+    if (posix_program_path(buffer, size) == 0) {
         buffer[0] = 0;
         return -1;
     }
-    buffer[n] = 0;
     return 0;
 }
 

@@ -1,14 +1,22 @@
 // The windowed backend on SDL2: the window and its events, desktop fullscreen, the
 // OpenGL presenter (gl_presenter.cpp), the plain presenter on SDL's software renderer,
 // the first game controller and an audio device fed by a queue that is never waited on.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/backend/backend_common.h"
 #include "host/backend/sdl2/sdl2_internal.h"
 
 SDL_Window* sdl_window;
+
+extern char** environ;
 
 namespace {
 
@@ -31,7 +39,51 @@ void clock_fine_period() {}
 void sleep_ms(uint32_t ms) { SDL_Delay(ms); }
 
 // SDL2 has no file dialog: the disc image comes from config.ini, the folders or the command line.
-int open_file_dialog(char*, size_t, const char*) { return -1; }
+// Runs a desktop file chooser (no shell) and reads the chosen path from its output:
+// 0 with the path, -1 when cancelled, -2 when the chooser is not installed.
+int run_chooser(const char* const* argv, char* out, size_t size) {
+    int fds[2];
+    if (pipe(fds) != 0) return -2;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return -2;
+    }
+    std::string path;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) path.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status)) return -1;
+    if (WEXITSTATUS(status) == 127) return -2;  // the chooser could not run
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    if (WEXITSTATUS(status) != 0 || path.empty() || path.size() >= size) return -1;
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return 0;
+}
+
+// SDL2 has no file dialog: the desktop's chooser (zenity, else kdialog) stands in.
+int open_file_dialog(char* out, size_t size, const char* title) {
+    const char* zenity[] = {"zenity", "--file-selection", "--title", title, "--file-filter",
+                            "CD-i disc image (*.cue;*.bin) | *.cue *.bin", "--file-filter", "All files (*.*) | *",
+                            nullptr};
+    int r = run_chooser(zenity, out, size);
+    if (r != -2) return r;
+    const char* kdialog[] = {"kdialog", "--title", title, "--getopenfilename", ".",
+                             "*.cue *.bin|CD-i disc image (*.cue;*.bin)\n*|All files (*.*)", nullptr};
+    r = run_chooser(kdialog, out, size);
+    return r == 0 ? 0 : -1;
+}
 
 void message_box(const char* text, const char* caption, message_box_kind kind) {
     Uint32 flags = kind == message_box_error     ? SDL_MESSAGEBOX_ERROR
