@@ -173,6 +173,29 @@ TEST(WholeRun, HeadlessWithoutADiscIsFatal) {
     EXPECT_NE(f.log().find("Could not find the Brimble Zorbo disc image."), std::string::npos);
 }
 
+// Discs that are found but cannot be run end in their fatal reports, status 1, and in
+// headless mode without a message box (stderr shows none).
+TEST(WholeRun, UnusableDiscsAreFatal) {
+    struct row { const char* what; bool with_program; bool damage_directory; const char* message; };
+    const row rows[] = {
+        {"no program module", false, false, "program module 'cdi_brimble' not found on the disc (is this the right game?)"},
+        {"a damaged directory", true, true, "failed to open disc image"},
+    };
+    for (const row& r : rows) {
+        run_folder f("run_unusable");
+        bztest::disc_builder b;
+        if (r.with_program) b.add_file(b.root(), "cdi_brimble", read_bytes(fs::path(E2E_GUEST_DIR) / "guest_main.bin"));
+        b.add_file(b.root(), "other", bytes_of("x"));
+        std::vector<uint8_t> image = b.build();
+        // The root directory's first record gets a name longer than the record.
+        if (r.damage_directory) bztest::user_data(image, b.lsn(b.root()))[32] = 0xff;
+        bztest::write_file((f.dir / "disc" / "game.bin").string(), image);
+        EXPECT_EQ(f.run("--headless --interp --no-update-check disc/game.bin"), 1) << r.what;
+        EXPECT_NE(f.log().find(std::string("FATAL: ") + r.message), std::string::npos) << r.what << "\n" << f.log();
+        EXPECT_EQ(read_text(f.dir / "stdout.txt").find("[Recomp fatal error]"), std::string::npos) << r.what;
+    }
+}
+
 TEST(WholeRun, StandardBuildRunsTheSameDisc) {
     run_folder f("run_std", "brimblezorbo");
     EXPECT_EQ(f.run(run_args + "disc/game.cue"), 100) << f.log().substr(0, 4000);
