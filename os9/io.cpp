@@ -95,9 +95,19 @@ void zero_options(uint32_t addr) {
     for (uint32_t i = 0; i < 128; i++) guest_wb(addr + i, 0);
 }
 
+// A run-ahead pass is undone by a restore, but files in the saves folder are not: a call
+// that would change an NVRAM file waits instead (the trap runs again), as F$Wait does, so
+// only the real run changes the file.
+bool nvram_change_waits(const char* name) {
+    char lower[OS9_PATH_NAME];
+    lower_copy(name, lower, sizeof lower);
+    return speculative && starts_with(lower, "/nvr");
+}
+
 uint32_t io_open(bool create, uint32_t pc_after) {
     char name[OS9_PATH_NAME];
     guest_copy_name(cpu.a[0], name, sizeof name);
+    if (create && nvram_change_waits(name)) return sys_block(pc_after);
     uint8_t mode = uint8_t(cpu.d[0]);
     int32_t r = os9_open_path(name, mode, create);
     log_msg(1, "I$%s '%s' mode %x -> %d", create ? "Create" : "Open", name, mode, r);
@@ -174,6 +184,7 @@ uint32_t io_write(bool line, uint32_t pc_after) {
     os9_path& path = os9_paths[p];
     uint32_t count = cpu.d[1];
     if (path.type == PATH_NVRAM && path.host) {
+        if (speculative) return sys_block(pc_after);
         settle(path.host);
         uint32_t n = 0;
         while (n < count) {
@@ -205,6 +216,7 @@ uint32_t io_write(bool line, uint32_t pc_after) {
 uint32_t io_delete(uint32_t pc_after) {
     char name[OS9_PATH_NAME];
     guest_copy_name(cpu.a[0], name, sizeof name);
+    if (nvram_change_waits(name)) return sys_block(pc_after);
     log_msg(1, "I$Delete '%s'", name);
     char lower[OS9_PATH_NAME];
     lower_copy(name, lower, sizeof lower);

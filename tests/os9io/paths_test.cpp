@@ -230,6 +230,37 @@ TEST_F(paths_fixture, nvram_files_live_in_the_saves_folder) {
     EXPECT_FALSE(fs::exists(saves.path + "/nvr_nothere"));
 }
 
+TEST_F(paths_fixture, run_ahead_passes_never_change_nvram_files) {
+    put_host_file("nvr_keep", "saved");
+    int p = open("/nvr/keep", 3);
+    ASSERT_GE(p, 3);
+    speculative = 1;
+    struct row { const char* what; uint16_t code; uint32_t d0, d1; std::string name; };
+    const row rows[] = {
+        {"create", 0x83, 3, 0, "/nvr/keep"},
+        {"write", 0x8a, uint32_t(p), 3, ""},
+        {"line write", 0x8c, uint32_t(p), 3, ""},
+        {"delete", 0x87, 0, 0, "/nvr/keep"},
+    };
+    for (const row& r : rows) {
+        if (!r.name.empty()) poke_string(NAME, r.name);
+        poke_string(BUF, "new");
+        cpu.d[0] = r.d0;
+        cpu.d[1] = r.d1;
+        cpu.a[0] = r.name.empty() ? BUF : NAME;
+        cpu.event_pending = 0;
+        EXPECT_EQ(os9_io_call(r.code, PC_AFTER), PC_AFTER - 4) << r.what;  // the trap runs again
+        EXPECT_EQ(cpu.event_pending, 1) << r.what;
+        EXPECT_EQ(host_file("nvr_keep"), "saved") << r.what;
+    }
+    // Reads and opens for reading still work during the pass.
+    cpu.event_pending = 0;
+    EXPECT_EQ(read(p, 5), "saved");
+    speculative = 0;
+    EXPECT_EQ(write(p, "!"), 0u);
+    EXPECT_EQ(host_file("nvr_keep"), "saved!");
+}
+
 TEST_F(paths_fixture, nvram_lines_end_after_a_carriage_return) {
     put_host_file("nvr_lines", "ab\rcd");
     int p = open("/nvr/lines");
