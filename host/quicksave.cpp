@@ -47,8 +47,7 @@ void memory_section(snapshot_stream* s) {
         s->failed = 1;
         return;
     }
-    uint32_t live = os9_mem_high < GUEST_RAM_SIZE ? os9_mem_high : GUEST_RAM_SIZE;
-    if (live > top) std::memset(cpu.mem + top, 0, live - top);
+    if (os9_mem_high > top) std::memset(cpu.mem + top, 0, os9_mem_high - top);
     snapshot_bytes(s, cpu.mem, top);
 }
 
@@ -59,8 +58,7 @@ bool read_file(const char* path, snapshot_stream* s) {
     uint8_t buf[65536];
     for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) snapshot_bytes(s, buf, n);
     std::fclose(f);
-    s->loading = 1;
-    s->pos = 0;
+    snapshot_rewind(s);
     return true;
 }
 
@@ -144,9 +142,7 @@ void quick_load() {
     snapshot_state(&load_backup);
     snapshot_state(&load_stream);
     if (load_stream.failed) {
-        load_backup.loading = 1;
-        load_backup.pos = 0;
-        load_backup.failed = 0;
+        snapshot_rewind(&load_backup);
         snapshot_state(&load_backup);
         show_osd_message("Slot %d: not a valid save", quick_slot);
     } else {
@@ -157,10 +153,6 @@ void quick_load() {
 void load_slot_at_start(int slot) {
     if (slot < 1 || slot > 10) return;
     quick_slot = slot;
-    if (!slot_exists(slot)) {
-        show_osd_message("Slot %d is empty", slot);
-        return;
-    }
     run_depth = 1;
     quick_load();
     run_depth = 0;
@@ -213,8 +205,7 @@ void handle_pending_actions() {
         run_guest_frames(run_ahead_frames);
         speculative = 0;
         present_frame(frame_buffer, FRAME_WIDTH, FRAME_HEIGHT);
-        run_ahead_stream.loading = 1;
-        run_ahead_stream.pos = 0;
+        snapshot_rewind(&run_ahead_stream);
         snapshot_state(&run_ahead_stream);
         if (run_ahead_stream.failed) fatal_error("run-ahead: snapshot restore failed");
     }

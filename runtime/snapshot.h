@@ -30,4 +30,10 @@ inline size_t snapshot_remaining(const snapshot_stream* s) { return s->pos <= s-
 
 void snapshot_begin_save(snapshot_stream* s);
 void snapshot_begin_load(snapshot_stream* s, const uint8_t* data, size_t n);
+// Reads back from the start what the stream holds (after a save, or a file read into it).
+inline void snapshot_rewind(snapshot_stream* s) {
+    s->loading = 1;
+    s->pos = 0;
+    s->failed = 0;
+}
 void snapshot_free(snapshot_stream* s);

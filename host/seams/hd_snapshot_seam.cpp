@@ -19,13 +19,8 @@ void list(snapshot_stream* s) {
         s->failed = 1;
         return;
     }
-    size_t n = size_t(records) * RECORD_BYTES + size_t(pixels) * 6;
-    if (n > snapshot_remaining(s)) {
-        s->failed = 1;
-        return;
-    }
-    std::vector<uint8_t> skip(n);
-    snapshot_bytes(s, skip.data(), n);
+    std::vector<uint8_t> skip(size_t(records) * RECORD_BYTES + size_t(pixels) * 6);
+    snapshot_bytes(s, skip.data(), skip.size());
 }
 }  // namespace
 
@@ -38,10 +33,6 @@ void hd_snapshot(snapshot_stream* s) {
     for (int i = 0; i < 3; i++) list(s);
     snapshot_u32(s, &background_valid);
     if (s->loading && background_valid) {
-        if (BACKGROUND_BYTES > snapshot_remaining(s)) {
-            s->failed = 1;
-            return;
-        }
         std::vector<uint8_t> skip(BACKGROUND_BYTES);
         snapshot_bytes(s, skip.data(), skip.size());
     }
