@@ -108,7 +108,7 @@ TEST(Arith, DivisionsFatalOnZeroDivisor) {
 }
 
 // Register-to-register instruction cases of the vector files.
-std::string vector_dir() { return std::string(BZ_SOURCE_DIR) + "/../shared/m68000-tests/v1/"; }
+std::string vector_dir() { return std::string(BZ_M68K_VECTORS) + "/"; }
 
 bool load(const std::string& file, std::vector<vec68k::test_case>& cases) {
     return vec68k::load_file(vector_dir() + file, cases);
