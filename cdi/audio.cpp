@@ -8,7 +8,7 @@
 #include "cdi/adpcm.h"
 #include "cdi/device_hooks.h"
 #include "host/frontend.h"
-#include "host/hd.h"
+#include "host/hd/hd.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"

@@ -7,7 +7,7 @@
 
 #include "cdi/pointer.h"
 #include "host/frontend.h"
-#include "host/hd.h"
+#include "host/hd/hd.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"

@@ -16,7 +16,7 @@
 #include "runtime/cpu.h"
 #include "runtime/log.h"
 #include "runtime/settings.h"
-#include "runtime/variant.h"
+#include "variant/variant.h"
 
 static_assert(std::endian::native == std::endian::little, "frames and BMP rows are written as they lie");
 

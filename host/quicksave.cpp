@@ -6,16 +6,16 @@
 #include "cdi/audio.h"
 #include "cdi/cdfm.h"
 #include "cdi/video.h"
-#include "host/hd.h"
-#include "host/osd.h"
 #include "host/frontend.h"
+#include "host/hd/hd.h"
+#include "host/osd.h"
 #include "os9/kernel.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
 #include "runtime/settings.h"
 #include "runtime/snapshot.h"
-#include "runtime/variant.h"
+#include "variant/variant.h"
 
 int32_t quick_slot = 1;
 uint32_t pending_actions;

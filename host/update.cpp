@@ -5,8 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "app/config.h"
 #include "host/update_platform.h"
-#include "runtime/config.h"
 #include "runtime/log.h"
 #include "runtime/paths.h"
 #include "runtime/version.h"

@@ -9,8 +9,8 @@
 #include "host/quicksave.h"
 #include "runtime/log.h"
 #include "runtime/settings.h"
-#include "runtime/variant.h"
 #include "runtime/version.h"
+#include "variant/variant.h"
 
 display_settings_t display_settings;
 int32_t size_request_width, size_request_height;

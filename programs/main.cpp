@@ -1,4 +1,4 @@
 // Program entry.
-#include "runtime/entry.h"
+#include "app/entry.h"
 
 int main(int argc, char** argv) { return host_main(argc, argv); }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/hd.h"
+#include "host/hd/hd.h"
 #include "host/quicksave.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"

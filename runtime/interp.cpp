@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "host/hd.h"
+#include "host/hd/hd.h"
 #include "os9/os9.h"
 #include "runtime/alu.h"
 #include "runtime/arith.h"

@@ -1,4 +1,4 @@
-#include "runtime/variant.h"
+#include "variant/variant.h"
 
 #ifndef BZ_HD
 #error "BZ_HD must be 0 or 1"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/config.h"
+#include "app/config.h"
 
 namespace {
 namespace fs = std::filesystem;

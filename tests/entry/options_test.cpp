@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/options.h"
+#include "app/command_line.h"
 #include "runtime/settings.h"
 
 namespace {

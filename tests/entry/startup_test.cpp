@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
+#include "app/entry.h"
 #include "host/platform.h"
-#include "runtime/config.h"
-#include "runtime/entry.h"
 #include "runtime/settings.h"
 #include "tests/support/disc_builder.h"
 #include "tests/support/temp_dir.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/config.h"
 #include "fake_platform.h"
 #include "host/update.h"
-#include "runtime/config.h"
 #include "runtime/log.h"
 #include "runtime/paths.h"
 

@@ -1,7 +1,7 @@
 // What differs in the standard build: four filters without the Cartoon pair, its
 // settings file and title.
 #include "tests/host/front_fixture.h"
-#include "runtime/variant.h"
+#include "variant/variant.h"
 
 namespace {
 

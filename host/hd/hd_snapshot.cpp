@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/hd.h"
+#include "host/hd/hd.h"
 #include "runtime/snapshot.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/hd.h"
+#include "host/hd/hd.h"
 
 // Nothing is captured until the interpolation is built.
 int smooth_capture_begin() { return 0; }

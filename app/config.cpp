@@ -1,4 +1,4 @@
-#include "runtime/config.h"
+#include "app/config.h"
 
 #include <cstdio>
 #include <cstring>

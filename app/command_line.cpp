@@ -1,4 +1,4 @@
-#include "runtime/options.h"
+#include "app/command_line.h"
 
 #include <cctype>
 #include <cstdlib>

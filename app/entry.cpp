@@ -1,4 +1,4 @@
-#include "runtime/entry.h"
+#include "app/entry.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/command_line.h"
+#include "app/config.h"
 #include "cdi/audio.h"
 #include "cdi/cdfm.h"
 #include "cdi/disc.h"
@@ -15,11 +17,9 @@
 #include "host/quicksave.h"
 #include "host/update.h"
 #include "os9/os9.h"
-#include "runtime/config.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
-#include "runtime/options.h"
 #include "runtime/paths.h"
 #include "runtime/settings.h"
 #include "runtime/version.h"
