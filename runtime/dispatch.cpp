@@ -21,9 +21,18 @@ std::vector<dispatch_entry> table;
 std::vector<routine_name_entry> names;
 dispatch_header header{0, 0, RECOMP_LOWEST_PC, RECOMP_END_PC};
 std::vector<host_routine> index_slots;
+const routine_name_entry* given_names;
+size_t given_name_count;
 }  // namespace
 
+uint32_t guest_block_pc;
+
 void register_routine(const routine_decl* decl) { registry().push_back(decl); }
+
+void register_routine_names(const routine_name_entry* n, size_t count) {
+    given_names = n;
+    given_name_count = count;
+}
 
 const routine_decl* const* registered_routines(size_t* count) {
     *count = registry().size();
@@ -35,6 +44,8 @@ void build_dispatch_index() { build_dispatch_index_for(PROGRAM_MODULES); }
 void build_dispatch_index_for(unsigned module_mask) {
     table.clear();
     names.clear();
+    bool named = given_names && (module_mask & MODULE_BIT(module_game));
+    if (named) names.assign(given_names, given_names + given_name_count);
     // Game module first, then the intro module, each in ascending pc order.
     for (int m : {module_game, module_bumper, module_test}) {
         if (!(module_mask & (1u << m))) continue;
@@ -42,7 +53,7 @@ void build_dispatch_index_for(unsigned module_mask) {
         for (const routine_decl* d : registry()) {
             if (d->module != m) continue;
             for (size_t i = 0; i < d->label_count; i++) table.push_back({d->labels[i], d->routine});
-            if (m != module_bumper) names.push_back({d->labels[0], d->name});
+            if (m == module_test || (m == module_game && !named)) names.push_back({d->labels[0], d->name});
         }
         std::stable_sort(table.begin() + first, table.end(),
                          [](const dispatch_entry& a, const dispatch_entry& b) { return a.pc < b.pc; });
@@ -138,7 +149,8 @@ void run_guest_frames(int n) {
 }
 
 void bad_entry(uint32_t pc, uint32_t start) {
-    fatal_error("bad entry %06x into function %06x (%s)", pc, start, routine_name_at(start));
+    fatal_error("bad entry %06x into function %06x (%s), last block %06x", pc, start, routine_name_at(start),
+                guest_block_pc);
 }
 
 void report_a6_changed(uint32_t pc) {

@@ -41,6 +41,9 @@ struct routine_decl {
 };
 // Registers a declaration (called from static initialisers of the recompiled files).
 void register_routine(const routine_decl* decl);
+// Registers the game module's routine names, sorted by pc (the routine manifest's, written
+// or not); without them the name table comes from the game module's declarations.
+void register_routine_names(const routine_name_entry* names, size_t count);
 // Every registered declaration, in registration order.
 const routine_decl* const* registered_routines(size_t* count);
 
@@ -56,6 +59,10 @@ inline bool in_recompiled_range(uint32_t pc) { return pc >= RECOMP_LOWEST_PC && 
 
 // Finds the routine for pc, following up to four JMP abs.l stubs; may change pc.
 host_routine lookup_host_routine(uint32_t& pc);
+
+// The pc of the label at which the last recompiled block began (host-side, not part of the
+// CPU block): the fatal report and the call trace name where inside a routine the guest was.
+extern uint32_t guest_block_pc;
 
 uint32_t guest_call(uint32_t pc);
 uint32_t guest_call_indirect(uint32_t pc);

@@ -56,8 +56,8 @@ void trace_call(uint32_t pc) {
         for (int i = 0; i < trace_filter_count && i < 16; i++) hit |= trace_filter[i] == pc;
         if (!hit) return;
     }
-    log_msg(1, "call %06x %s a7=%06x d0=%08x d1=%08x cyc=%lld", pc, routine_name_at(pc), cpu.a[7],
-            cpu.d[0], cpu.d[1], (long long)cpu.counter);
+    log_msg(1, "call %06x %s a7=%06x d0=%08x d1=%08x cyc=%lld from %06x", pc, routine_name_at(pc), cpu.a[7],
+            cpu.d[0], cpu.d[1], (long long)cpu.counter, guest_block_pc);
 }
 
 void fatal_error(const char* format, ...) {
@@ -75,6 +75,7 @@ void fatal_error(const char* format, ...) {
             cpu.d[3], cpu.d[4], cpu.d[5], cpu.d[6], cpu.d[7]);
     log_msg(0, "  a=%08x %08x %08x %08x %08x %08x %08x %08x", cpu.a[0], cpu.a[1], cpu.a[2], cpu.a[3], cpu.a[4],
             cpu.a[5], cpu.a[6], cpu.a[7]);
+    log_msg(0, "  last block %06x (%s)", guest_block_pc, routine_name_at(guest_block_pc));
     if (cpu.mem) {
         const dispatch_header& h = dispatch_header_info();
         for (uint32_t i = 0; i < 64; i++) {

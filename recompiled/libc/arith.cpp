@@ -7,12 +7,10 @@ namespace libc {
 
 // _T$LMul: D0 = low 32 bits of D0 x D1, D1 = high 32 bits of the unsigned product.
 // One straight run of 26 instructions from four 16 x 16 partial products.
-BZ_SHARED_BODY(_T$LMul) {
-    BZ_ENTRY_REL {
-    case 0x00: goto start;
-    }
-start:
-    BZ_BLOCK(26);
+#define T_LMUL_LABELS(X) X(start, 0x00)
+BZ_SHARED_BODY(_T$LMul, T_LMUL_LABELS) {
+    BZ_ENTRY(T_LMUL_LABELS);
+    BZ_LABEL(start, 26);
     bz::movem_push(0x001c);                    // movem.l d2-d4,-(a7)
     uint32_t& d0 = cpu.d[0];
     uint32_t& d1 = cpu.d[1];
@@ -48,163 +46,111 @@ start:
 
 // _T$UDiv: D0 / D1 unsigned, quotient in D0, remainder in D1. A zero divisor is the
 // processor's zero-divide exception, raised by a word division at offset 8.
-BZ_SHARED_BODY(_T$UDiv, 0x08, 0x0a, 0x10, 0x14, 0x18, 0x1e, 0x20, 0x24, 0x28, 0x2e, 0x34, 0x38, 0x3c,
-               0x44, 0x4a, 0x50, 0x54, 0x56, 0x5a, 0x5c, 0x60, 0x62, 0x68, 0x6c, 0x70, 0x78, 0x7c) {
-    BZ_ENTRY_REL {
-    case 0x00: goto start;
-    case 0x08: goto zero_divide;
-    case 0x0a: goto test_one;
-    case 0x10: goto by_one;
-    case 0x14: goto test_equal;
-    case 0x18: goto equal;
-    case 0x1e: goto test_greater;
-    case 0x20: goto greater;
-    case 0x24: goto test_top;
-    case 0x28: goto top_bit;
-    case 0x2e: goto test_power;
-    case 0x34: goto power;
-    case 0x38: goto power_loop;
-    case 0x3c: goto power_done;
-    case 0x44: goto general;
-    case 0x4a: goto normalise;
-    case 0x50: goto normalise_cmp;
-    case 0x54: goto normalised;
-    case 0x56: goto subtract;
-    case 0x5a: goto bit_set;
-    case 0x5c: goto next_pos;
-    case 0x60: goto done_pos;
-    case 0x62: goto shift_pos;
-    case 0x68: goto next_neg;
-    case 0x6c: goto done_neg;
-    case 0x70: goto shift_neg;
-    case 0x78: goto carried;
-    case 0x7c: goto exit;
-    }
-start:
-    BZ_BLOCK(3);                               // movem.l d2-d4,-(a7) ; move.l d1,d2 ; bne.s
+#define T_UDIV_LABELS(X) X(start, 0x00) X(zero_divide, 0x08) X(test_one, 0x0a) X(by_one, 0x10) X(test_equal, 0x14) \
+    X(equal, 0x18) X(test_greater, 0x1e) X(greater, 0x20) X(test_top, 0x24) X(top_bit, 0x28) X(test_power, 0x2e) \
+    X(power, 0x34) X(power_loop, 0x38) X(power_done, 0x3c) X(general, 0x44) X(normalise, 0x4a) \
+    X(normalise_cmp, 0x50) X(normalised, 0x54) X(subtract, 0x56) X(bit_set, 0x5a) X(next_pos, 0x5c) \
+    X(done_pos, 0x60) X(shift_pos, 0x62) X(next_neg, 0x68) X(done_neg, 0x6c) X(shift_neg, 0x70) X(carried, 0x78) \
+    X(exit, 0x7c)
+BZ_SHARED_BODY(_T$UDiv, T_UDIV_LABELS) {
+    BZ_ENTRY(T_UDIV_LABELS);
+    BZ_LABEL(start, 3);                        // movem.l d2-d4,-(a7) ; move.l d1,d2 ; bne.s
     bz::movem_push(0x001c);
     cpu.d[2] = alu_logic<32>(cpu.d[1]);
     if (cc_ne()) goto test_one;
-zero_divide:
-    BZ_BLOCK(1);                               // divs.w d2,d0
-    op_divs_w(0, cpu.d[2], BZ_AT(0x08));
-test_one:
-    BZ_BLOCK(2);                               // cmpi.l #1,d2 ; bne.s
+    BZ_LABEL(zero_divide, 1);                  // divs.w d2,d0
+    op_divs_w(0, cpu.d[2], BZ_PC(zero_divide));
+    BZ_LABEL(test_one, 2);                     // cmpi.l #1,d2 ; bne.s
     alu_cmp<32>(cpu.d[2], 1);
     if (cc_ne()) goto test_equal;
-by_one:
-    BZ_BLOCK(2);                               // moveq #0,d1 ; bra.s exit
+    BZ_LABEL(by_one, 2);                       // moveq #0,d1 ; bra.s exit
     cpu.d[1] = alu_logic<32>(0);
     goto exit;
-test_equal:
-    BZ_BLOCK(2);                               // cmp.l d0,d2 ; bne.s
+    BZ_LABEL(test_equal, 2);                   // cmp.l d0,d2 ; bne.s
     alu_cmp<32>(cpu.d[2], cpu.d[0]);
     if (cc_ne()) goto test_greater;
-equal:
-    BZ_BLOCK(3);                               // moveq #1,d0 ; moveq #0,d1 ; bra.s exit
+    BZ_LABEL(equal, 3);                        // moveq #1,d0 ; moveq #0,d1 ; bra.s exit
     cpu.d[0] = 1;
     cpu.d[1] = alu_logic<32>(0);
     goto exit;
-test_greater:
-    BZ_BLOCK(1);                               // bcs.s (divisor below the dividend)
+    BZ_LABEL(test_greater, 1);                 // bcs.s (divisor below the dividend)
     if (cc_cs()) goto test_top;
-greater:
-    BZ_BLOCK(3);                               // move.l d0,d1 ; moveq #0,d0 ; bra.s exit
+    BZ_LABEL(greater, 3);                      // move.l d0,d1 ; moveq #0,d0 ; bra.s exit
     cpu.d[1] = cpu.d[0];
     cpu.d[0] = alu_logic<32>(0);
     goto exit;
-test_top:
-    BZ_BLOCK(2);                               // tst.l d2 ; bpl.s
+    BZ_LABEL(test_top, 2);                     // tst.l d2 ; bpl.s
     alu_tst<32>(cpu.d[2]);
     if (cc_pl()) goto test_power;
-top_bit:
-    BZ_BLOCK(4);                               // move.l d0,d1 ; sub.l d2,d1 ; moveq #1,d0 ; bra.s exit
+    BZ_LABEL(top_bit, 4);                      // move.l d0,d1 ; sub.l d2,d1 ; moveq #1,d0 ; bra.s exit
     cpu.d[1] = alu_sub<32>(cpu.d[0], cpu.d[2]);
     cpu.d[0] = alu_logic<32>(1);
     goto exit;
-test_power:
-    BZ_BLOCK(4);                               // move.l d2,d3 ; subq.l #1,d3 ; and.l d2,d3 ; bne.s
+    BZ_LABEL(test_power, 4);                   // move.l d2,d3 ; subq.l #1,d3 ; and.l d2,d3 ; bne.s
     cpu.d[3] = alu_sub<32>(cpu.d[2], 1);
     cpu.d[3] = alu_logic<32>(cpu.d[3] & cpu.d[2]);
     if (cc_ne()) goto general;
-power:
-    BZ_BLOCK(2);                               // moveq #-1,d3 ; move.l d2,d4
+    BZ_LABEL(power, 2);                        // moveq #-1,d3 ; move.l d2,d4
     cpu.d[3] = 0xFFFFFFFF;
     cpu.d[4] = alu_logic<32>(cpu.d[2]);
-power_loop:
-    BZ_BLOCK(3);                               // addq.l #1,d3 ; lsr.l #1,d4 ; bcc.s power_loop
+    BZ_LABEL(power_loop, 3);                   // addq.l #1,d3 ; lsr.l #1,d4 ; bcc.s power_loop
     cpu.d[3] = alu_add<32>(cpu.d[3], 1);
     cpu.d[4] = op_lsr_l(cpu.d[4], 1);
-    if (cc_cc()) BZ_LOOP(BZ_AT(0x38), power_loop);
-power_done:
-    BZ_BLOCK(5);                               // move.l d0,d1 ; subq.l #1,d2 ; and.l d2,d1 ; lsr.l d3,d0 ; bra.s exit
+    if (cc_cc()) BZ_LOOP(power_loop);
+    BZ_LABEL(power_done, 5);                   // move.l d0,d1 ; subq.l #1,d2 ; and.l d2,d1 ; lsr.l d3,d0 ; bra.s exit
     cpu.d[1] = cpu.d[0];
     cpu.d[2] = alu_sub<32>(cpu.d[2], 1);
     cpu.d[1] = alu_logic<32>(cpu.d[1] & cpu.d[2]);
     cpu.d[0] = op_lsr_l(cpu.d[0], cpu.d[3] & 63);
     goto exit;
-general:
-    BZ_BLOCK(3);                               // move.l d0,d1 ; moveq #0,d0 ; moveq #-1,d3
+    BZ_LABEL(general, 3);                      // move.l d0,d1 ; moveq #0,d0 ; moveq #-1,d3
     cpu.d[1] = cpu.d[0];
     cpu.d[0] = 0;
     cpu.d[3] = alu_logic<32>(0xFFFFFFFF);
-normalise:
-    BZ_BLOCK(3);                               // addq.w #1,d3 ; asl.l #1,d2 ; bcs.s normalised
+    BZ_LABEL(normalise, 3);                    // addq.w #1,d3 ; asl.l #1,d2 ; bcs.s normalised
     set_word(cpu.d[3], alu_add<16>(cpu.d[3], 1));
     cpu.d[2] = op_asl_l(cpu.d[2], 1);
     if (cc_cs()) goto normalised;
-normalise_cmp:
-    BZ_BLOCK(2);                               // cmp.l d1,d2 ; bls.s normalise
+    BZ_LABEL(normalise_cmp, 2);                // cmp.l d1,d2 ; bls.s normalise
     alu_cmp<32>(cpu.d[2], cpu.d[1]);
-    if (cc_ls()) BZ_LOOP(BZ_AT(0x4a), normalise);
-normalised:
-    BZ_BLOCK(1);                               // roxr.l #1,d2: undo the shift that went too far
+    if (cc_ls()) BZ_LOOP(normalise);
+    BZ_LABEL(normalised, 1);                   // roxr.l #1,d2: undo the shift that went too far
     cpu.d[2] = op_roxr_l(cpu.d[2], 1);
-subtract:
-    BZ_BLOCK(2);                               // sub.l d2,d1 ; bcs.s next_neg
+    BZ_LABEL(subtract, 2);                     // sub.l d2,d1 ; bcs.s next_neg
     cpu.d[1] = alu_sub<32>(cpu.d[1], cpu.d[2]);
     if (cc_cs()) goto next_neg;
-bit_set:
-    BZ_BLOCK(1);                               // addq.l #1,d0
+    BZ_LABEL(bit_set, 1);                      // addq.l #1,d0
     cpu.d[0] = alu_add<32>(cpu.d[0], 1);
-next_pos:
-    BZ_BLOCK(1);                               // dbra d3,shift_pos
+    BZ_LABEL(next_pos, 1);                     // dbra d3,shift_pos
     if (uint16_t(cpu.d[3]) != 0) {
         set_word(cpu.d[3], cpu.d[3] - 1);
         goto shift_pos;
     }
     set_word(cpu.d[3], 0xFFFF);
-done_pos:
-    BZ_BLOCK(1);                               // bra.s exit
+    BZ_LABEL(done_pos, 1);                     // bra.s exit
     goto exit;
-shift_pos:
-    BZ_BLOCK(3);                               // asl.l #1,d0 ; lsr.l #1,d2 ; bra.s subtract
+    BZ_LABEL(shift_pos, 3);                    // asl.l #1,d0 ; lsr.l #1,d2 ; bra.s subtract
     cpu.d[0] = op_asl_l(cpu.d[0], 1);
     cpu.d[2] = op_lsr_l(cpu.d[2], 1);
-    BZ_LOOP(BZ_AT(0x56), subtract);
-next_neg:
-    BZ_BLOCK(1);                               // dbra d3,shift_neg
+    BZ_LOOP(subtract);
+    BZ_LABEL(next_neg, 1);                     // dbra d3,shift_neg
     if (uint16_t(cpu.d[3]) != 0) {
         set_word(cpu.d[3], cpu.d[3] - 1);
         goto shift_neg;
     }
     set_word(cpu.d[3], 0xFFFF);
-done_neg:
-    BZ_BLOCK(2);                               // add.l d2,d1 ; bra.s exit: the remainder made good
+    BZ_LABEL(done_neg, 2);                     // add.l d2,d1 ; bra.s exit: the remainder made good
     cpu.d[1] = alu_add<32>(cpu.d[1], cpu.d[2]);
     goto exit;
-shift_neg:
-    BZ_BLOCK(4);                               // asl.l #1,d0 ; lsr.l #1,d2 ; add.l d2,d1 ; bcc.s next_neg
+    BZ_LABEL(shift_neg, 4);                    // asl.l #1,d0 ; lsr.l #1,d2 ; add.l d2,d1 ; bcc.s next_neg
     cpu.d[0] = op_asl_l(cpu.d[0], 1);
     cpu.d[2] = op_lsr_l(cpu.d[2], 1);
     cpu.d[1] = alu_add<32>(cpu.d[1], cpu.d[2]);
-    if (cc_cc()) BZ_LOOP(BZ_AT(0x68), next_neg);
-carried:
-    BZ_BLOCK(2);                               // addq.l #1,d0 ; bra.s next_pos
+    if (cc_cc()) BZ_LOOP(next_neg);
+    BZ_LABEL(carried, 2);                      // addq.l #1,d0 ; bra.s next_pos
     cpu.d[0] = alu_add<32>(cpu.d[0], 1);
-    BZ_LOOP(BZ_AT(0x5c), next_pos);
-exit:
-    BZ_BLOCK(3);                               // movem.l (a7)+,d2-d4 ; tst.l d0 ; rts
+    BZ_LOOP(next_pos);
+    BZ_LABEL(exit, 3);                         // movem.l (a7)+,d2-d4 ; tst.l d0 ; rts
     bz::movem_pop(0x001c);
     alu_tst<32>(cpu.d[0]);
     BZ_RTS();
@@ -213,93 +159,66 @@ exit:
 }  // namespace libc
 
 namespace game {
-BZ_SHARED_ROUTINE(_T$LMul, "_T$LMul", 0x119cdc, libc::_T$LMul_shared_, libc::game_lib)
-BZ_SHARED_ROUTINE(_T$UDiv, "_T$UDiv", 0x119d4e, libc::_T$UDiv_shared_, libc::game_lib)
+BZ_SHARED_ROUTINE(_T$LMul, "_T$LMul", 0x119cdc, libc::_T$LMul, libc::game_lib)
+BZ_SHARED_ROUTINE(_T$UDiv, "_T$UDiv", 0x119d4e, libc::_T$UDiv, libc::game_lib)
 
 // _T$LDiv: signed D0 / D1 through _T$UDiv; the quotient is truncated toward zero and the
 // remainder takes the dividend's sign. D2 holds the two negate flags across the call.
-BZ_ROUTINE(_T$LDiv, "_T$LDiv", 0x119d14, 0x119d1c, 0x119d20, 0x119d24, 0x119d2a, 0x119d2c, 0x119d30, 0x119d32,
-           0x119d36, 0x119d38) {
-    BZ_ENTRY {
-    case 0x119d14: goto start;
-    case 0x119d1c: goto negative_dividend;
-    case 0x119d20: goto test_divisor;
-    case 0x119d24: goto negative_divisor;
-    case 0x119d2a: goto divide;
-    case 0x119d2c: goto after_divide;
-    case 0x119d30: goto negate_quotient;
-    case 0x119d32: goto test_remainder;
-    case 0x119d36: goto negate_remainder;
-    case 0x119d38: goto exit;
-    }
-start:
-    BZ_BLOCK(4);                               // move.l d2,-(a7) ; moveq #0,d2 ; tst.l d0 ; bpl.s
+#define T_LDIV_LABELS(X) X(start, 0x119d14) X(negative_dividend, 0x119d1c) X(test_divisor, 0x119d20) \
+    X(negative_divisor, 0x119d24) X(divide, 0x119d2a) X(after_divide, 0x119d2c) X(negate_quotient, 0x119d30) \
+    X(test_remainder, 0x119d32) X(negate_remainder, 0x119d36) X(exit, 0x119d38)
+BZ_ROUTINE(_T$LDiv, "_T$LDiv", T_LDIV_LABELS) {
+    BZ_ENTRY(T_LDIV_LABELS);
+    BZ_LABEL(start, 4);                        // move.l d2,-(a7) ; moveq #0,d2 ; tst.l d0 ; bpl.s
     guest_push32(cpu.d[2]);
     cpu.d[2] = 0;
     alu_tst<32>(cpu.d[0]);
     if (cc_pl()) goto test_divisor;
-negative_dividend:
-    BZ_BLOCK(2);                               // neg.l d0 ; moveq #3,d2
+    BZ_LABEL(negative_dividend, 2);            // neg.l d0 ; moveq #3,d2
     cpu.d[0] = alu_neg<32>(cpu.d[0]);
     cpu.d[2] = alu_logic<32>(3);
-test_divisor:
-    BZ_BLOCK(2);                               // tst.l d1 ; bpl.s
+    BZ_LABEL(test_divisor, 2);                 // tst.l d1 ; bpl.s
     alu_tst<32>(cpu.d[1]);
     if (cc_pl()) goto divide;
-negative_divisor:
-    BZ_BLOCK(2);                               // neg.l d1 ; eori.b #1,d2
+    BZ_LABEL(negative_divisor, 2);             // neg.l d1 ; eori.b #1,d2
     cpu.d[1] = alu_neg<32>(cpu.d[1]);
     set_byte(cpu.d[2], alu_logic<8>(cpu.d[2] ^ 1));
-divide:
-    BZ_BLOCK(1);                               // bsr.s _T$UDiv
-    BZ_CALL(_T$UDiv, 0x119d4e, 0x119d2c);
-after_divide:
-    BZ_BLOCK(2);                               // lsr.b #1,d2 ; bcc.s
+    BZ_LABEL(divide, 1);                       // bsr.s _T$UDiv
+    BZ_CALL(_T$UDiv, 0x119d4e, after_divide);
+    BZ_LABEL(after_divide, 2);                 // lsr.b #1,d2 ; bcc.s
     set_byte(cpu.d[2], op_lsr_b(cpu.d[2], 1));
     if (cc_cc()) goto test_remainder;
-negate_quotient:
-    BZ_BLOCK(1);                               // neg.l d0
+    BZ_LABEL(negate_quotient, 1);              // neg.l d0
     cpu.d[0] = alu_neg<32>(cpu.d[0]);
-test_remainder:
-    BZ_BLOCK(2);                               // lsr.b #1,d2 ; bcc.s
+    BZ_LABEL(test_remainder, 2);               // lsr.b #1,d2 ; bcc.s
     set_byte(cpu.d[2], op_lsr_b(cpu.d[2], 1));
     if (cc_cc()) goto exit;
-negate_remainder:
-    BZ_BLOCK(1);                               // neg.l d1
+    BZ_LABEL(negate_remainder, 1);             // neg.l d1
     cpu.d[1] = alu_neg<32>(cpu.d[1]);
-exit:
-    BZ_BLOCK(3);                               // move.l (a7)+,d2 ; tst.l d0 ; rts
+    BZ_LABEL(exit, 3);                         // move.l (a7)+,d2 ; tst.l d0 ; rts
     cpu.d[2] = guest_pop32();
     alu_tst<32>(cpu.d[0]);
     BZ_RTS();
 }
 
 // _T$LMod and _T$UMod: the division, then the remainder and quotient exchanged.
-BZ_ROUTINE(_T$LMod, "_T$LMod", 0x119d3e, 0x119d40) {
-    BZ_ENTRY {
-    case 0x119d3e: goto start;
-    case 0x119d40: goto exchange;
-    }
-start:
-    BZ_BLOCK(1);                               // bsr.s _T$LDiv
-    BZ_CALL(_T$LDiv, 0x119d14, 0x119d40);
-exchange:
-    BZ_BLOCK(3);                               // exg d0,d1 ; tst.l d0 ; rts
+#define T_LMOD_LABELS(X) X(start, 0x119d3e) X(exchange, 0x119d40)
+BZ_ROUTINE(_T$LMod, "_T$LMod", T_LMOD_LABELS) {
+    BZ_ENTRY(T_LMOD_LABELS);
+    BZ_LABEL(start, 1);                        // bsr.s _T$LDiv
+    BZ_CALL(_T$LDiv, 0x119d14, exchange);
+    BZ_LABEL(exchange, 3);                     // exg d0,d1 ; tst.l d0 ; rts
     std::swap(cpu.d[0], cpu.d[1]);
     alu_tst<32>(cpu.d[0]);
     BZ_RTS();
 }
 
-BZ_ROUTINE(_T$UMod, "_T$UMod", 0x119d46, 0x119d48) {
-    BZ_ENTRY {
-    case 0x119d46: goto start;
-    case 0x119d48: goto exchange;
-    }
-start:
-    BZ_BLOCK(1);                               // bsr.s _T$UDiv
-    BZ_CALL(_T$UDiv, 0x119d4e, 0x119d48);
-exchange:
-    BZ_BLOCK(3);                               // exg d0,d1 ; tst.l d0 ; rts
+#define T_UMOD_LABELS(X) X(start, 0x119d46) X(exchange, 0x119d48)
+BZ_ROUTINE(_T$UMod, "_T$UMod", T_UMOD_LABELS) {
+    BZ_ENTRY(T_UMOD_LABELS);
+    BZ_LABEL(start, 1);                        // bsr.s _T$UDiv
+    BZ_CALL(_T$UDiv, 0x119d4e, exchange);
+    BZ_LABEL(exchange, 3);                     // exg d0,d1 ; tst.l d0 ; rts
     std::swap(cpu.d[0], cpu.d[1]);
     alu_tst<32>(cpu.d[0]);
     BZ_RTS();
@@ -307,6 +226,6 @@ exchange:
 }  // namespace game
 
 namespace bumper {
-BZ_SHARED_ROUTINE(_T$LMul, "_T$LMul", 0x0e2552, libc::_T$LMul_shared_, libc::bumper_lib)
-BZ_SHARED_ROUTINE(_T$UDiv, "_T$UDiv", 0x0e25c4, libc::_T$UDiv_shared_, libc::bumper_lib)
+BZ_SHARED_ROUTINE(_T$LMul, "_T$LMul", 0x0e2552, libc::_T$LMul, libc::bumper_lib)
+BZ_SHARED_ROUTINE(_T$UDiv, "_T$UDiv", 0x0e25c4, libc::_T$UDiv, libc::bumper_lib)
 }  // namespace bumper

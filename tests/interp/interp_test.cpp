@@ -41,24 +41,20 @@ constexpr guest_module this_module = module_test;
 
 int doubled_calls;
 // double_d0: d0 += d0; rts.
-BZ_ROUTINE(double_d0, "double_d0", 0x0e1000) {
-    BZ_ENTRY {
-    case 0x0e1000: goto start;
-    }
-start:
-    BZ_BLOCK(2);
+#define DOUBLE_D0_LABELS(X) X(start, 0x0e1000)
+BZ_ROUTINE(double_d0, "double_d0", DOUBLE_D0_LABELS) {
+    BZ_ENTRY(DOUBLE_D0_LABELS);
+    BZ_LABEL(start, 2);
     doubled_calls++;
     cpu.d[0] = alu_add<32>(cpu.d[0], cpu.d[0]);
     BZ_RTS();
 }
 
 // leave_elsewhere: drops its return address and continues at 0x0e1234 (as after a yield).
-BZ_ROUTINE(leave_elsewhere, "leave_elsewhere", 0x0e1100) {
-    BZ_ENTRY {
-    case 0x0e1100: goto start;
-    }
-start:
-    BZ_BLOCK(1);
+#define LEAVE_ELSEWHERE_LABELS(X) X(start, 0x0e1100)
+BZ_ROUTINE(leave_elsewhere, "leave_elsewhere", LEAVE_ELSEWHERE_LABELS) {
+    BZ_ENTRY(LEAVE_ELSEWHERE_LABELS);
+    BZ_LABEL(start, 1);
     cpu.a[7] += 4;
     return 0x0e1234;
 }
@@ -66,16 +62,12 @@ start:
 uint32_t interpreted_callee;
 // call_interpreted: bsr to interpreted code (interpreted_callee), then d0 += 100.
 //   0e1200 jsr callee ; 0e1206 add.l #100,d0 ; rts
-BZ_ROUTINE(call_interpreted, "call_interpreted", 0x0e1200, 0x0e1206) {
-    BZ_ENTRY {
-    case 0x0e1200: goto start;
-    case 0x0e1206: goto after;
-    }
-start:
-    BZ_BLOCK(1);
-    BZ_CALL_PC(interpreted_callee, 0x0e1206);
-after:
-    BZ_BLOCK(2);
+#define CALL_INTERPRETED_LABELS(X) X(start, 0x0e1200) X(after, 0x0e1206)
+BZ_ROUTINE(call_interpreted, "call_interpreted", CALL_INTERPRETED_LABELS) {
+    BZ_ENTRY(CALL_INTERPRETED_LABELS);
+    BZ_LABEL(start, 1);
+    BZ_CALL_PC(interpreted_callee, after);
+    BZ_LABEL(after, 2);
     cpu.d[0] = alu_add<32>(cpu.d[0], 100);
     BZ_RTS();
 }

@@ -10,28 +10,20 @@ constexpr guest_module this_module = module_test;
 // A child that records its entry registers, sleeps one tick, then exits with status 3.
 //   0e3000 move.l d0,$5000 ; move.l a7,$5004 ; moveq #1,d0 ; trap #0 F$Sleep
 //   0e300e addq.l #1,$5008 ; moveq #3,d1 ; trap #0 F$Exit
-BZ_ROUTINE(child_main, "child_main", 0x0e3000, 0x0e300a, 0x0e300e, 0x0e3016, 0x0e301a) {
-    BZ_ENTRY {
-    case 0x0e3000: goto start;
-    case 0x0e300a: goto sleep_trap;
-    case 0x0e300e: goto after_sleep;
-    case 0x0e3016: goto exit_trap;
-    case 0x0e301a: goto after_exit;
-    }
-start:
-    BZ_BLOCK(3);
+#define CHILD_MAIN_LABELS(X) \
+    X(start, 0x0e3000) X(sleep_trap, 0x0e300a) X(after_sleep, 0x0e300e) X(exit_trap, 0x0e3016) X(after_exit, 0x0e301a)
+BZ_ROUTINE(child_main, "child_main", CHILD_MAIN_LABELS) {
+    BZ_ENTRY(CHILD_MAIN_LABELS);
+    BZ_LABEL(start, 3);
     guest_wl(0x5000, cpu.d[0]);
     guest_wl(0x5004, cpu.a[7]);
     cpu.d[0] = 1;
-sleep_trap:
-    BZ_TRAP0(0x0a, 0x0e300e);
-after_sleep:
-    BZ_BLOCK(2);
+    BZ_TRAP0(sleep_trap, 0x0a, after_sleep);
+    BZ_LABEL(after_sleep, 2);
     guest_wl(0x5008, guest_rl(0x5008) + 1);
     cpu.d[1] = 3;
-exit_trap:
-    BZ_TRAP0(0x06, 0x0e301a);
-after_exit:
+    BZ_TRAP0(exit_trap, 0x06, after_exit);
+    BZ_LABEL(after_exit, 0);
     return 0x0e301a;
 }
 }  // namespace kernel_children

@@ -13,12 +13,10 @@ namespace toolkit_demo {
 constexpr guest_module this_module = module_test;
 
 // add_to_total: adds D1 to the long at 0x2000 (a leaf).
-BZ_ROUTINE(add_to_total, "add_to_total", 0x0e1000) {
-    BZ_ENTRY {
-    case 0x0e1000: goto start;
-    }
-start:
-    BZ_BLOCK(2);  // add.l d1,$2000 ; rts
+#define ADD_TO_TOTAL_LABELS(X) X(start, 0x0e1000)
+BZ_ROUTINE(add_to_total, "add_to_total", ADD_TO_TOTAL_LABELS) {
+    BZ_ENTRY(ADD_TO_TOTAL_LABELS);
+    BZ_LABEL(start, 2);  // add.l d1,$2000 ; rts
     guest_wl(0x2000, alu_add<32>(guest_rl(0x2000), cpu.d[1]));
     BZ_RTS();
 }
@@ -28,49 +26,77 @@ start:
 //   0e1106 loop: bsr add_to_total
 //   0e110a subq.l #1,d1 ; bne loop
 //   0e110e done: move.l $2000,d0 ; movem.l (a7)+,d2 ; rts
-BZ_ROUTINE(sum_down, "sum_down", 0x0e1100, 0x0e1106, 0x0e110a, 0x0e110e) {
-    BZ_ENTRY {
-    case 0x0e1100: goto start;
-    case 0x0e1106: goto loop;
-    case 0x0e110a: goto after_call;
-    case 0x0e110e: goto done;
-    }
-start:
-    BZ_BLOCK(3);
+#define SUM_DOWN_LABELS(X) X(start, 0x0e1100) X(loop, 0x0e1106) X(after_call, 0x0e110a) X(done, 0x0e110e)
+BZ_ROUTINE(sum_down, "sum_down", SUM_DOWN_LABELS) {
+    BZ_ENTRY(SUM_DOWN_LABELS);
+    BZ_LABEL(start, 3);
     bz::movem_push(1u << 2);
     cpu.d[1] = alu_logic<32>(cpu.d[0]);
     if (cpu.z) goto done;
-loop:
-    BZ_BLOCK(1);
-    BZ_CALL(add_to_total, 0x0e1000, 0x0e110a);
-after_call:
-    BZ_BLOCK(2);
+    BZ_LABEL(loop, 1);
+    BZ_CALL(add_to_total, 0x0e1000, after_call);
+    BZ_LABEL(after_call, 2);
     cpu.d[1] = alu_sub<32>(cpu.d[1], 1);
-    if (!cpu.z) BZ_LOOP(0x0e1106, loop);
-done:
-    BZ_BLOCK(3);
+    if (!cpu.z) BZ_LOOP(loop);
+    BZ_LABEL(done, 3);
     cpu.d[0] = alu_logic<32>(guest_rl(0x2000));
     bz::movem_pop(1u << 2);
     BZ_RTS();
 }
 
 // dispatch_on_d0: a C switch table at 0x0e1300 (word offsets from the table).
-BZ_ROUTINE(dispatch_on_d0, "dispatch_on_d0", 0x0e1200, 0x0e1210, 0x0e1220) {
-    BZ_ENTRY {
-    case 0x0e1200: goto start;
-    case 0x0e1210: goto case_a;
-    case 0x0e1220: goto case_b;
-    }
-start:
-    BZ_BLOCK(3);
-    BZ_JUMP(bz::switch_target(0x0e1300, cpu.d[0]), 0x0e1208);
-case_a:
-    BZ_BLOCK(2);
+#define DISPATCH_ON_D0_LABELS(X) X(start, 0x0e1200) X(case_a, 0x0e1210) X(case_b, 0x0e1220)
+BZ_ROUTINE(dispatch_on_d0, "dispatch_on_d0", DISPATCH_ON_D0_LABELS) {
+    BZ_ENTRY(DISPATCH_ON_D0_LABELS);
+    BZ_LABEL(start, 3);
+    BZ_JUMP(bz::switch_target(0x0e1300, cpu.d[0]));
+    BZ_LABEL(case_a, 2);
     cpu.d[0] = 0xaa;
     BZ_RTS();
-case_b:
-    BZ_BLOCK(2);
+    BZ_LABEL(case_b, 2);
     cpu.d[0] = 0xbb;
+    BZ_RTS();
+}
+
+// bump: adds D1 to the long at 0x2000 D0 times. Two copies of one body in different shapes:
+// the plain copy adds in line; the calling copy calls add_to_total and has a return point
+// the plain copy lacks, and its exit lies before its entry.
+struct plain_bump { static constexpr bool calls = false; };
+struct calling_bump { static constexpr bool calls = true; };
+#define BUMP_LABELS(X) X(start, 0x00) X(loop, 0x04) X(after_call, 0x08) X(done, 0x0c)
+BZ_SHARED_BODY(bump, BUMP_LABELS) {
+    BZ_ENTRY(BUMP_LABELS);
+    BZ_LABEL(start, 2);  // tst.l d0 ; beq.s done
+    alu_tst<32>(cpu.d[0]);
+    if (cc_eq()) goto done;
+    BZ_LABEL(loop, L::calls ? 1 : 3);  // bsr add_to_total   (plain: add.l d1,$2000 ; subq.l #1,d0 ; bne.s loop)
+    if constexpr (L::calls) {
+        BZ_CALL(add_to_total, 0x0e1000, after_call);
+    } else {
+        guest_wl(0x2000, alu_add<32>(guest_rl(0x2000), cpu.d[1]));
+        goto count;
+    }
+    BZ_LABEL(after_call, 2);  // subq.l #1,d0 ; bne.s loop
+count: __attribute__((unused));
+    cpu.d[0] = alu_sub<32>(cpu.d[0], 1);
+    if (!cpu.z) BZ_LOOP(loop);
+    BZ_LABEL(done, 1);  // rts
+    BZ_RTS();
+}
+#define CALLING_BUMP_OFFSETS(X) X(start, 0) X(loop, 4) X(after_call, 8) X(done, -0x10)
+#define PLAIN_BUMP_OFFSETS(X) X(start, 0) X(loop, 4) X(after_call, bz::absent) X(done, 0x0e)
+BZ_SHARED_ROUTINE(bump_default, "bump_default", 0x0e1800, bump, plain_bump)
+BZ_SHARED_ROUTINE_AT(bump_plain, "bump_plain", 0x0e1900, bump, plain_bump, PLAIN_BUMP_OFFSETS)
+BZ_SHARED_ROUTINE_AT(bump_calling, "bump_calling", 0x0e1a00, bump, calling_bump, CALLING_BUMP_OFFSETS)
+
+// far_caller: jsr -$7ff0(a6) through the static jump table ; addq.l #1,d0 ; rts
+#define FAR_CALLER_LABELS(X) X(start, 0x0e1b00) X(back, 0x0e1b04)
+BZ_ROUTINE(far_caller, "far_caller", FAR_CALLER_LABELS) {
+    BZ_ENTRY(FAR_CALLER_LABELS);
+    BZ_LABEL(start, 1);
+    BZ_FAR_CALL_TABLE(-0x7ff0, back);
+    BZ_LABEL(back, 2);
+    cpu.d[0] = alu_add<32>(cpu.d[0], 1);
     BZ_RTS();
 }
 }  // namespace toolkit_demo
@@ -114,10 +140,13 @@ TEST(Toolkit, LookupFollowsJumpStubsAndRefusesBadEntries) {
 
     EXPECT_THROW(toolkit_demo::sum_down(0x0e1102), bztest::fatal_stop);   // not a label
     EXPECT_THROW(guest_call(0x0e1400), bztest::fatal_stop);                // nothing there
+    guest_wl(0x2000, 0);
+    call_c(0x0e1000);  // the last block run before the bad entry
     try {
         toolkit_demo::sum_down(0x0e1104);
+        ADD_FAILURE() << "no bad entry";
     } catch (const bztest::fatal_stop& e) {
-        EXPECT_STREQ(e.what(), "bad entry 0e1104 into function 0e1100 (sum_down)");
+        EXPECT_STREQ(e.what(), "bad entry 0e1104 into function 0e1100 (sum_down), last block 0e1000");
     }
 }
 
@@ -132,6 +161,67 @@ TEST(Toolkit, SwitchTableJumpLeavesForForeignTargets) {
     guest_push32(bztest::SENTINEL_PC);
     cpu.d[0] = 2;
     EXPECT_EQ(toolkit_demo::dispatch_on_d0(0x0e1200), 0x0e1400u);
+}
+
+TEST(Toolkit, SharedBodyCopiesOfDifferentShapesAgree) {
+    size_t n;
+    const routine_decl* const* all = registered_routines(&n);
+    auto labels_of = [&](const char* name) {
+        std::vector<uint32_t> v;
+        for (size_t i = 0; i < n; i++)
+            if (std::string(all[i]->name) == name) v.assign(all[i]->labels, all[i]->labels + all[i]->label_count);
+        return v;
+    };
+    EXPECT_EQ(labels_of("bump_default"), (std::vector<uint32_t>{0x0e1800, 0x0e1804, 0x0e1808, 0x0e180c}));
+    EXPECT_EQ(labels_of("bump_plain"), (std::vector<uint32_t>{0x0e1900, 0x0e1904, 0x0e190e}));
+    EXPECT_EQ(labels_of("bump_calling"), (std::vector<uint32_t>{0x0e1a00, 0x0e1a04, 0x0e1a08, 0x0e19f0}));
+
+    for (uint32_t start : {0x0e1800u, 0x0e1900u, 0x0e1a00u}) {
+        for (uint32_t times : {0u, 1u, 4u}) {
+            bztest::yield_runs r = bztest::run_both_ways([] { guest_wl(0x2000, 10); },
+                                                         [&] {
+                                                             cpu.d[1] = 3;
+                                                             call_c(start, {times});
+                                                             EXPECT_EQ(guest_rl(0x2000), 10 + 3 * times);
+                                                         });
+            EXPECT_EQ(r.straight, r.yielding) << std::hex << start << " " << times;
+            // Every pass but the last goes back to the loop head: one yield each.
+            EXPECT_EQ(r.yields, times > 1 ? long(times - 1) : 0L) << std::hex << start;
+            // Plain: 2 + 3 per pass + 1; calling: 2 + (1 + 2 + add_to_total's 2) per pass + 1.
+            EXPECT_EQ(r.straight.counter, 3 + (start == 0x0e1a00 ? 5 : 3) * int64_t(times)) << std::hex << start;
+        }
+    }
+    bztest::fresh_machine m;
+    // The calling copy is entered at its exit before its start; a label only the other
+    // copy has is a bad entry.
+    guest_push32(bztest::SENTINEL_PC);
+    EXPECT_EQ(toolkit_demo::bump_calling(0x0e19f0), bztest::SENTINEL_PC);
+    EXPECT_THROW(toolkit_demo::bump_plain(0x0e1908), bztest::fatal_stop);
+    EXPECT_THROW(toolkit_demo::bump_calling(0x0e1a0c), bztest::fatal_stop);
+}
+
+TEST(Toolkit, FarCallReadsTheJumpTableAndCountsItsJump) {
+    bztest::fresh_machine m;
+    cpu.a[6] = cpu.expected_a6 = 0x20000 + 0x8000;
+    // The table entry at A6-$7ff0 jumps to interpreted code: moveq #5,d0 ; rts.
+    bztest::poke_words(0x20010, {0x4ef9, 0x0000, 0x3000});
+    bztest::poke_words(0x3000, {0x7005, 0x4e75});
+    int64_t before = cpu.counter;
+    EXPECT_EQ(call_c(0x0e1b00), 6u);
+    EXPECT_EQ(cpu.counter - before, 1 + 1 + 2 + 2);  // JSR, the table's JMP, moveq and rts, addq and rts
+    // Another table entry: the recompiled add_to_total, found through the index.
+    bztest::poke_words(0x20010, {0x4ef9, 0x000e, 0x1000});
+    guest_wl(0x2000, 0);
+    cpu.d[1] = 7;
+    call_c(0x0e1b00);
+    EXPECT_EQ(guest_rl(0x2000), 7u);
+    cpu.a[6] += 4;
+    try {
+        call_c(0x0e1b00);
+        ADD_FAILURE() << "no A6 check";
+    } catch (const bztest::fatal_stop& e) {
+        EXPECT_STREQ(e.what(), "A6 changed (00028004, expected 00028000) at 0e1b00");
+    }
 }
 
 TEST(Toolkit, NamesAndTrace) {
