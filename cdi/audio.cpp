@@ -402,7 +402,9 @@ struct audio_section {
     int16_t* ring;  // backlog frames, oldest first
 };
 
-constexpr int64_t MAX_SAMPLE_INDEX = int64_t(1) << 50;  // far beyond any run, far below overflow
+// The sample index of the largest counter a save may hold: the map end's index x 4,000,000
+// then stays inside 64 bits.
+constexpr int64_t MAX_SAMPLE_INDEX = COUNTER_LIMIT * OUTPUT_RATE / GUEST_CLOCK_HZ;
 constexpr int32_t MAX_MAP_FRAMES = 1 << 26;               // more than 65,535 groups can become
 
 bool sample_history_ok(const adpcm_state& h) {

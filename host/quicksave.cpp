@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "cdi/audio.h"
 #include "cdi/cdfm.h"
 #include "cdi/video.h"
+#include "host/file_replace.h"
 #include "host/frontend.h"
 #include "host/hd/hd.h"
 #include "host/osd.h"
@@ -28,7 +30,13 @@ void cpu_section(snapshot_stream* s) {
     uint8_t block[CPU_BLOCK_SIZE];
     if (!s->loading) cpu_block_write(block);
     snapshot_bytes(s, block, sizeof block);
-    if (s->loading) cpu_block_read(block);
+    if (!s->loading) return;
+    cpu_block_read(block);
+    // Guest time must be a moment a run reaches, and the next service due within a field:
+    // anything else overflows the audio clock or makes the timers catch up for ever.
+    if (cpu.counter < 0 || cpu.counter > COUNTER_LIMIT || cpu.deadline < cpu.counter - FIELD_PERIOD ||
+        cpu.deadline > cpu.counter + FIELD_PERIOD)
+        s->failed = 1;
 }
 
 void memory_section(snapshot_stream* s) {
@@ -51,15 +59,28 @@ void memory_section(snapshot_stream* s) {
     snapshot_bytes(s, cpu.mem, top);
 }
 
-bool read_file(const char* path, snapshot_stream* s) {
+enum class file_read { missing, too_long, done };
+
+file_read read_file(const char* path, snapshot_stream* s) {
     FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    if (!f) return file_read::missing;
+    std::error_code ec;
+    uintmax_t length = std::filesystem::file_size(path, ec);
+    bool too_long = !ec && length > QUICK_SAVE_MAX_BYTES;
     snapshot_begin_save(s);
     uint8_t buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) snapshot_bytes(s, buf, n);
+    for (size_t n; !too_long && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        // The file may have grown since its length was taken.
+        too_long = s->size + n > QUICK_SAVE_MAX_BYTES;
+        if (!too_long) snapshot_bytes(s, buf, n);
+    }
     std::fclose(f);
+    if (too_long) {
+        snapshot_begin_save(s);
+        return file_read::too_long;
+    }
     snapshot_rewind(s);
-    return true;
+    return file_read::done;
 }
 
 bool slot_exists(int slot) {
@@ -80,21 +101,9 @@ void quick_save() {
     }
     snapshot_begin_save(&quick_stream);
     snapshot_state(&quick_stream);
-    char path[600], tmp[620];
+    char path[600];
     quick_slot_path(quick_slot, path, sizeof path);
-    // Write beside the slot and rename over it, so a failed write keeps the old save.
-    std::snprintf(tmp, sizeof tmp, "%s.tmp", path);
-    FILE* f = std::fopen(tmp, "wb");
-    bool ok = f != nullptr;
-    if (f) {
-        ok = std::fwrite(quick_stream.data, 1, quick_stream.size, f) == quick_stream.size;
-        ok = std::fclose(f) == 0 && ok;
-    }
-    if (ok) {
-        std::remove(path);  // rename does not replace an existing file everywhere
-        ok = std::rename(tmp, path) == 0;
-    }
-    if (!ok) std::remove(tmp);
+    bool ok = replace_file(path, quick_stream.data, quick_stream.size) == 0;
     if (ok) show_osd_message("Saved slot %d", quick_slot);
     else show_osd_message("Slot %d: save failed", quick_slot);
 }
@@ -134,8 +143,13 @@ void quick_load() {
     }
     char path[600];
     quick_slot_path(quick_slot, path, sizeof path);
-    if (!read_file(path, &load_stream)) {
+    file_read got = read_file(path, &load_stream);
+    if (got == file_read::missing) {
         show_osd_message("Slot %d is empty", quick_slot);
+        return;
+    }
+    if (got == file_read::too_long) {
+        show_osd_message("Slot %d: not a valid save", quick_slot);
         return;
     }
     snapshot_begin_save(&load_backup);

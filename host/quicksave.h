@@ -2,11 +2,22 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/cpu.h"
+
 struct snapshot_stream;
 
 constexpr uint32_t SNAPSHOT_MAGIC = 0x425A5331;  // "1SZB" at the start of a file
 constexpr uint32_t SNAPSHOT_VERSION = 1;
 constexpr uint32_t SNAPSHOT_END = 0xB7B2ACCE;
+
+// The longest file a valid save can be: the frame's own fields and all of guest memory,
+// the audio section's two sound-map frame blocks at the most its checks let through
+// (2^26 + 1 frames of 4 bytes each), and 128 MiB for every other section (the video
+// tables come to about 70 MB at most, the kernel's largest free list to under 4 MB, the
+// HD lists, the stream ring and the rest to a few MB more). A longer file is refused
+// before it is read.
+constexpr uint64_t QUICK_SAVE_MAX_BYTES =
+    120 + uint64_t(GUEST_RAM_SIZE) + 2 * 4 * ((uint64_t(1) << 26) + 1) + (uint64_t(128) << 20);
 
 // Request bits, bit n set by request_action (n): 1 save, 2 load, 3 next slot,
 // 4 invincibility, 5 sprite interpolation, 6 run-ahead.

@@ -15,6 +15,28 @@ namespace {
 constexpr size_t PATH_RECORD = 140;
 constexpr size_t PATH_RECORD_NAME = PATH_RECORD - 16;
 
+// The longest time F$Alarm can set: 0xFFFFFFFF ticks.
+constexpr int64_t MAX_ALARM_TIME = int64_t(0xFFFFFFFFu) * TICK_UNITS;
+
+// t lies within span of the counter, which the CPU section has already checked.
+bool near_counter(int64_t t, int64_t span) {
+    int64_t c = cpu.counter;
+    return c >= 0 && c <= COUNTER_LIMIT && t >= c - span && t <= c + span;
+}
+
+// A cyclic alarm is never more than one period ahead, nor (fired once per service) more
+// than one behind; a one-shot alarm never further than the longest alarm time.
+bool alarm_ok(const os9_alarm& a) {
+    if (!a.in_use) return true;
+    if (a.period == 0) return near_counter(a.due, MAX_ALARM_TIME);
+    return a.period > 0 && a.period <= MAX_ALARM_TIME && near_counter(a.due, a.period);
+}
+
+bool timers_ok(const os9_timer_state& t) {
+    return t.field_period == FIELD_PERIOD && t.sector_period == SECTOR_PERIOD &&
+           near_counter(t.next_field, FIELD_PERIOD) && near_counter(t.next_sector, SECTOR_PERIOD);
+}
+
 bool process_ok(const os9_process& p) {
     return p.queued <= SIGNAL_QUEUE_SIZE && p.depth >= 0 && p.depth <= SIGNAL_CONTEXTS;
 }
@@ -114,6 +136,12 @@ void os9_serialize(snapshot_stream* s) {
     }
 
     snapshot_bytes(s, os9_alarms, sizeof os9_alarms);
+    if (s->loading)
+        for (os9_alarm& a : os9_alarms)
+            if (!alarm_ok(a)) {
+                s->failed = 1;
+                a = os9_alarm{};
+            }
     snapshot_u32(s, &os9_next_alarm_id);
 
     snapshot_bytes(s, os9_events, sizeof os9_events);
@@ -133,11 +161,10 @@ void os9_serialize(snapshot_stream* s) {
     snapshot_i64(s, &os9_timers.next_sector);
     snapshot_i64(s, &os9_timers.field_period);
     snapshot_i64(s, &os9_timers.sector_period);
-    // A zero period would make the timer service loop forever.
-    if (s->loading && (os9_timers.field_period <= 0 || os9_timers.sector_period <= 0)) {
+    // Other periods, or timers far from the counter, would make the service catch up for ever.
+    if (s->loading && !timers_ok(os9_timers)) {
         s->failed = 1;
-        os9_timers.field_period = FIELD_PERIOD;
-        os9_timers.sector_period = SECTOR_PERIOD;
+        os9_timers = {FIELD_PERIOD, SECTOR_PERIOD, FIELD_PERIOD, SECTOR_PERIOD};
     }
 
     snapshot_bytes(s, os9_modules, sizeof os9_modules);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cdi/audio.h"
 #include "cdi/cdfm.h"
 #include "cdi/video.h"
+#include "host/file_replace.h"
 #include "host/frontend.h"
 #include "host/osd.h"
 #include "host/quicksave.h"
@@ -126,6 +128,8 @@ TEST(QuickSave, SaveThenLoadInOneFieldRunsInOrder) {
 TEST(QuickSave, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     running_machine m;
     m.fields(3);
+    // A cyclic alarm, due within its period, in the first slot.
+    os9_alarms[0] = os9_alarm{1, 1, 1, 0x99, cpu.counter + 1000, 40000};
     request_action(action_save);
     handle_pending_actions();
     ASSERT_STREQ(osd_message.text, "Saved slot 1");
@@ -143,6 +147,32 @@ TEST(QuickSave, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     rows.back().bytes[good.size() - 1] ^= 0x5a;
     rows.push_back({"one extra byte", good});
     rows.back().bytes.push_back(0);
+    // Guest time and the timers: the CPU block's counter and deadline, the kernel
+    // section's alarms and device timers.
+    const size_t counter_at = 8 + 80, deadline_at = 8 + 88, top_at = 8 + 104;
+    const size_t kernel_at = top_at + 4 + get_le32(good.data() + top_at);
+    const size_t alarms_at = kernel_at + 4 + 8 * get_le32(good.data() + kernel_at) + 4 + 4 * 1456 + 4;
+    const size_t timers_at = alarms_at + 16 * 32 + 4 + 16 * 56 + 4;
+    const int64_t counter = int64_t(get_le64(good.data() + counter_at));
+    struct field64 { const char* what; size_t at; int64_t value; };
+    const field64 fields64[] = {
+        {"negative counter", counter_at, -1},
+        {"counter beyond its range", counter_at, COUNTER_LIMIT + 1},
+        {"deadline a field and more ahead", deadline_at, counter + FIELD_PERIOD + 1},
+        {"deadline far behind", deadline_at, counter - 1000000000},
+        {"next field far behind", timers_at, counter - 1000000000},
+        {"next sector far ahead", timers_at + 8, counter + 1000000000},
+        {"field period of 1", timers_at + 16, 1},
+        {"sector period of 0", timers_at + 24, 0},
+        {"cyclic alarm far behind", alarms_at + 16, counter - 1000000000},
+        {"alarm period of -1", alarms_at + 24, -1},
+        {"one-shot alarm beyond the longest alarm time", alarms_at + 24, 0},
+    };
+    for (const field64& f : fields64) {
+        rows.push_back({f.what, good});
+        put_le64(rows.back().bytes.data() + f.at, uint64_t(f.value));
+    }
+    put_le64(rows.back().bytes.data() + alarms_at + 16, uint64_t(counter + int64_t(0xFFFFFFFFu) * 40000 + 1));
     std::vector<uint8_t> noise(good.size());
     uint32_t x = 12345;
     for (uint8_t& b : noise) b = uint8_t((x = x * 1103515245u + 12345u) >> 16);
@@ -218,6 +248,44 @@ TEST(QuickSave, AFailedWriteKeepsThePreviousSave) {
     handle_pending_actions();
     EXPECT_STREQ(osd_message.text, "Slot 1: save failed");
     EXPECT_EQ(read_all(m.slot_file(1)), old_save);
+}
+
+TEST(QuickSave, AFailedStepOfTheReplacementKeepsThePreviousSave) {
+    struct step { const char* what; void (*fail)(); };
+    const step rows[] = {
+        {"a full disk", [] { file_replace_ops.write = [](const void*, size_t size, FILE*) { return size / 2; }; }},
+        {"a failed flush", [] { file_replace_ops.flush_to_disk = [](FILE*) { return -1; }; }},
+        {"a failed rename", [] { file_replace_ops.replace = [](const char*, const char*) { return -1; }; }},
+    };
+    for (const step& r : rows) {
+        running_machine m;
+        request_action(action_save);
+        handle_pending_actions();
+        std::vector<uint8_t> old_save = read_all(m.slot_file(1));
+        ASSERT_FALSE(old_save.empty());
+        m.fields(2);
+        r.fail();
+        request_action(action_save);
+        handle_pending_actions();
+        file_replace_reset();
+        EXPECT_STREQ(osd_message.text, "Slot 1: save failed") << r.what;
+        EXPECT_EQ(read_all(m.slot_file(1)), old_save) << r.what;
+        EXPECT_FALSE(std::filesystem::exists(m.slot_file(1) + ".tmp")) << r.what;
+    }
+}
+
+TEST(QuickSave, AFileLongerThanAnySaveIsRefusedUnread) {
+    running_machine m;
+    m.fields(2);
+    request_action(action_save);
+    handle_pending_actions();
+    // Sparse: the length is there, the bytes are never read.
+    std::filesystem::resize_file(m.slot_file(1), QUICK_SAVE_MAX_BYTES + 1);
+    bztest::machine_state before = bztest::capture_state();
+    request_action(action_load);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Slot 1: not a valid save");
+    EXPECT_EQ(bztest::capture_state(), before);
 }
 
 TEST(RunAhead, MachineMatchesARunWithout) {
