@@ -16,7 +16,7 @@
 #include "runtime/settings.h"
 
 uint32_t interp_pc;
-uint32_t interp_stop_pc = INTERP_NO_STOP;
+uint64_t interp_stop_pc = INTERP_NO_STOP;
 uint32_t interp_leave;
 uint32_t interp_branched;
 
@@ -684,7 +684,8 @@ const handler* table() {
 
 // Restores the outer interpretation's globals, also when a fatal stop unwinds.
 struct saved_globals {
-    uint32_t pc = interp_pc, stop = interp_stop_pc, leave = interp_leave, branched = interp_branched;
+    uint32_t pc = interp_pc, leave = interp_leave, branched = interp_branched;
+    uint64_t stop = interp_stop_pc;
     ~saved_globals() {
         interp_pc = pc;
         interp_stop_pc = stop;
@@ -701,7 +702,12 @@ void interp_step() {
     table()[op](op);
 }
 
-uint32_t interpret_until(uint32_t pc, uint32_t stop_pc) {
+[[noreturn]] static void bad_pc(uint32_t pc) {
+    if (pc & 1) fatal_error("interpreter: odd pc %08x", pc);
+    fatal_error("interpreter: pc %08x lies past the top of guest memory", pc);
+}
+
+uint32_t interpret_until(uint32_t pc, uint64_t stop_pc) {
     saved_globals saved;
     interp_pc = pc;
     interp_stop_pc = stop_pc;
@@ -712,6 +718,7 @@ uint32_t interpret_until(uint32_t pc, uint32_t stop_pc) {
         uint32_t at = interp_pc;
         if (!all && in_recompiled_range(at)) break;
         if (at == stop_pc) break;
+        if (at & ~(GUEST_ADDR_MASK & ~1u)) bad_pc(at);
         cpu.counter += 1;
         interp_branched = 0;
         uint32_t op = guest_rw(at);

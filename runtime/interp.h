@@ -8,14 +8,17 @@
 // a jump or call leaves the interpreter, a system call redirects, or a taken backward
 // branch finds the deadline passed (event pending is then set). Returns the next pc.
 uint32_t interpret(uint32_t pc);
-// The same, also stopping (without executing it) at stop_pc; 0xFFFFFFFF means none.
+// The same, also stopping (without executing it) at stop_pc; INTERP_NO_STOP means none.
 // The four interpreter globals are saved and restored, so calls nest.
-uint32_t interpret_until(uint32_t pc, uint32_t stop_pc);
+// A pc that is odd or lies above guest memory is the fatal report: code that ran off the
+// end of memory or jumped to nowhere would otherwise spin without guest time moving.
+uint32_t interpret_until(uint32_t pc, uint64_t stop_pc);
 
-constexpr uint32_t INTERP_NO_STOP = 0xFFFFFFFFu;
+// No stop: a value beyond 32 bits, so no guest jump can reach it.
+constexpr uint64_t INTERP_NO_STOP = uint64_t(1) << 32;
 
 extern uint32_t interp_pc;        // next instruction; moves past each word as it is read
-extern uint32_t interp_stop_pc;   // where the current interpret_until stops
+extern uint64_t interp_stop_pc;   // where the current interpret_until stops
 extern uint32_t interp_leave;     // set when execution must go back to the caller
 extern uint32_t interp_branched;  // a taken Bcc/BRA/DBcc or PC-relative JMP this instruction
 

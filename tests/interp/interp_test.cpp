@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "runtime/dispatch.h"
 #include "runtime/interp.h"
 #include "runtime/recomp.h"
 #include "runtime/settings.h"
@@ -220,7 +221,8 @@ TEST_F(interp, trap0_goes_to_the_kernel_and_may_redirect) {
 }
 
 TEST_F(interp, nested_interpretation_restores_the_outer_state) {
-    uint32_t inner_pc_seen = 0, inner_stop_seen = 0, outer_pc = 0, outer_stop = 0;
+    uint32_t inner_pc_seen = 0, outer_pc = 0;
+    uint64_t inner_stop_seen = 0, outer_stop = 0;
     syscall_hook = [&](uint16_t, uint32_t after) {
         outer_pc = interp_pc;
         outer_stop = interp_stop_pc;
@@ -339,6 +341,32 @@ TEST_F(interp, stopping_instructions_report_their_cause) {
         } catch (const fatal_stop& e) {
             // CPU exceptions end with the routine name, which depends on the index.
             EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+        }
+    }
+}
+
+// Guest code that would go on without guest time moving: a jump to the all-ones address,
+// to an odd one, or into zeroed memory (ORI.B #0,D0 without end, no backward branch) that
+// runs past the top. Through the run loop, where no stop pc is set.
+TEST_F(interp, code_that_makes_no_progress_ends_in_the_fatal_report) {
+    struct case_row {
+        uint32_t target;
+        const char* message;
+    };
+    const case_row cases[] = {
+        {0xFFFFFFFF, "interpreter: odd pc ffffffff"},
+        {0x200001, "interpreter: odd pc 00200001"},
+        {0xFF0000, "interpreter: pc 01000000 lies past the top of guest memory"},
+    };
+    for (const case_row& c : cases) {
+        SCOPED_TRACE(c.message);
+        cpu.a[0] = c.target;
+        cpu.pc = sym("jmp_recompiled");
+        try {
+            run_guest_step(false);
+            ADD_FAILURE() << "returned with pc " << std::hex << cpu.pc;
+        } catch (const fatal_stop& e) {
+            EXPECT_STREQ(e.what(), c.message);
         }
     }
 }
