@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 int parse_decimal(const char* text) { return int(std::strtol(text, nullptr, 10)); }
 

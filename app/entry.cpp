@@ -21,7 +21,8 @@
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
 #include "runtime/paths.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/folders.h"
 #include "runtime/version.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 #include "runtime/snapshot.h"
 
 void (*audio_push_tap)(const int16_t* frames, size_t count);

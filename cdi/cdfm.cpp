@@ -10,7 +10,7 @@
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 #include "runtime/snapshot.h"
 
 namespace {

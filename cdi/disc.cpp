@@ -18,7 +18,7 @@
 
 #include "runtime/paths.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/folders.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 pointer_state_t pointer_state;
 cursor_state_t cursor_state;

@@ -11,7 +11,8 @@
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 #include "runtime/snapshot.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "host/platform.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 
 int audio_ring_index, audio_ring_fill;
 uint32_t wav_frames_written;

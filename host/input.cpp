@@ -6,7 +6,8 @@
 #include "host/quicksave.h"
 #include "host/window.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 
 input_state_t input_state;
 int32_t turbo_on;

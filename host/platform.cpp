@@ -1,6 +1,6 @@
 #include "host/platform.h"
 
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 const platform_backend* platform_override;
 

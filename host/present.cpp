@@ -15,7 +15,9 @@
 #include "host/window.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
+#include "runtime/folders.h"
 #include "variant/variant.h"
 
 static_assert(std::endian::native == std::endian::little, "frames and BMP rows are written as they lie");

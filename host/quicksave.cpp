@@ -15,7 +15,9 @@
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
+#include "runtime/folders.h"
 #include "runtime/snapshot.h"
 #include "variant/variant.h"
 

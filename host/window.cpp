@@ -8,7 +8,8 @@
 #include "host/present.h"
 #include "host/quicksave.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/folders.h"
 #include "runtime/version.h"
 #include "variant/variant.h"
 

@@ -16,7 +16,8 @@
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/run_state.h"
+#include "runtime/folders.h"
 
 os9_path os9_paths[OS9_PATHS];
 

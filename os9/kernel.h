@@ -6,7 +6,7 @@
 
 #include "os9/os9.h"
 #include "runtime/cpu.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 // Guest memory pool: the free list over 0x140000-0xefffff, sorted by start.
 constexpr uint32_t POOL_START = 0x140000;

@@ -5,6 +5,7 @@
 
 #include "cdi/disc.h"
 #include "os9/kernel.h"
+#include "runtime/run_state.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
 

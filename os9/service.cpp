@@ -8,6 +8,7 @@
 #include "cdi/video.h"
 #include "os9/io.h"
 #include "os9/kernel.h"
+#include "runtime/folders.h"
 
 // At their start values even before os9_init_timers, so an early service cannot spin.
 os9_timer_state os9_timers = {FIELD_PERIOD, SECTOR_PERIOD, FIELD_PERIOD, SECTOR_PERIOD};

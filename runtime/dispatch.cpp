@@ -10,7 +10,8 @@
 #include "runtime/cpu.h"
 #include "runtime/interp.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 
 namespace {
 std::vector<const routine_decl*>& registry() {

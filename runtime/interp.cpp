@@ -13,7 +13,8 @@
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
 #include "runtime/recomp.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 
 uint32_t interp_pc;
 uint64_t interp_stop_pc = INTERP_NO_STOP;

@@ -7,7 +7,9 @@
 #include "host/platform.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
+#include "runtime/folders.h"
 
 static FILE* log_file;
 void (*fatal_hook)(const char* message);

@@ -29,7 +29,7 @@
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 namespace bz {
 

@@ -8,7 +8,7 @@
 #include "runtime/cpu.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/log_capture.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 using namespace audiotest;
 

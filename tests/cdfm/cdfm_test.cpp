@@ -6,7 +6,7 @@
 
 #include "tests/cdfm/cdfm_fixture.h"
 #include "tests/support/log_capture.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 using namespace cdfmtest;
 using bztest::SM_AUDIO;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cdi/disc.h"
-#include "runtime/settings.h"
+#include "runtime/folders.h"
 #include "tests/support/disc_builder.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

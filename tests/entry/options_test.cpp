@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ struct parsed {
 };
 
 parsed parse(std::vector<std::string> args) {
-    settings_reset();
+    options_reset();
+    run_state_reset();
     args.insert(args.begin(), "brimblezorbo-hd");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -13,7 +13,9 @@
 #include "app/config.h"
 #include "app/entry.h"
 #include "host/platform.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
+#include "runtime/folders.h"
 #include "tests/support/disc_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,7 +44,8 @@ struct startup_fixture : ::testing::Test {
     platform_backend scripted;
     std::string old_cwd;
     void SetUp() override {
-        settings_reset();
+        options_reset();
+    run_state_reset();
         scripted = headless_backend();
         scripted.open_file_dialog = scripted_dialog;
         scripted.message_box = recorded_box;

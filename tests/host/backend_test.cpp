@@ -9,17 +9,20 @@
 #include "host/frontend.h"
 #include "host/platform.h"
 #include "host/window.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 
 namespace {
 
 TEST(backend, headless_mode_selects_the_headless_backend) {
-    settings_reset();
+    options_reset();
+    run_state_reset();
     headless = 1;
     EXPECT_STREQ(platform().name, "headless");
     headless = 0;
     EXPECT_EQ(&platform(), &windowed_backend());
-    settings_reset();
+    options_reset();
+    run_state_reset();
 }
 
 TEST(backend, headless_backend_has_no_devices) {
@@ -54,13 +57,15 @@ TEST(backend, headless_backend_has_no_devices) {
 }
 
 TEST(backend, headless_run_shows_nothing) {
-    settings_reset();
+    options_reset();
+    run_state_reset();
     window_reset();
     headless = 1;
     EXPECT_EQ(window_create(), 0);
     EXPECT_EQ(window_open, 0);
     EXPECT_EQ(audio_open(44100), -1);
-    settings_reset();
+    options_reset();
+    run_state_reset();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "host/window.h"
 #include "runtime/log.h"
 #include "runtime/cpu.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 class front_end : public ::testing::Test {
 protected:

@@ -12,10 +12,13 @@
 #include "host/quicksave.h"
 #include "host/window.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
+#include "runtime/folders.h"
 
 inline std::filesystem::path start_front_end() {
-    settings_reset();
+    options_reset();
+    run_state_reset();
     window_reset();
     present_reset();
     input_reset();

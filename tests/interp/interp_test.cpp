@@ -11,7 +11,8 @@
 #include "runtime/dispatch.h"
 #include "runtime/interp.h"
 #include "runtime/recomp.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 #include "tests/support/machine.h"
 
 using bztest::fatal_stop;

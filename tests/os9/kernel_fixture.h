@@ -11,7 +11,7 @@
 
 #include "os9/kernel.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/folders.h"
 #include "tests/support/machine.h"
 #include "tests/support/temp_dir.h"
 

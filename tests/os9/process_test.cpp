@@ -1,6 +1,7 @@
 // Processes, the module directory, module files, F$Fork/F$Wait/F$Exit and F$DatMod.
 #include "cdi/disc.h"
 #include "runtime/recomp.h"
+#include "runtime/run_state.h"
 #include "tests/support/disc_builder.h"
 #include "tests/os9/kernel_fixture.h"
 

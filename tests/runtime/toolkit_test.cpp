@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/folders.h"
 #include "runtime/recomp.h"
 #include "tests/support/machine.h"
 
@@ -276,7 +277,7 @@ TEST(Toolkit, MovemOrderMatchesTheProcessor) {
 TEST(FatalReport, LogsRegistersAndExitsWithOne) {
     EXPECT_EXIT(
         {
-            settings_reset();
+            options_reset();
             headless = 1;
             guest_memory_init();
             guest_cpu_reset();

@@ -6,7 +6,8 @@
 #include "runtime/dispatch.h"
 #include "runtime/interp.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 
 namespace bztest {
 
@@ -15,7 +16,8 @@ static long services;
 static void throw_fatal(const char* msg) { throw fatal_stop(msg); }
 
 fresh_machine::fresh_machine(unsigned module_mask) {
-    settings_reset();
+    options_reset();
+    run_state_reset();
     guest_memory_init();
     guest_cpu_reset();
     cpu.a[7] = STACK_TOP;

@@ -11,7 +11,8 @@
 #include "host/hd/hd.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 #include "tests/support/machine.h"
 
 namespace vt {

@@ -10,7 +10,7 @@
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/interp.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 namespace {
 bool exited;

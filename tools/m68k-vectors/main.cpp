@@ -14,7 +14,7 @@
 #include "runtime/cpu.h"
 #include "runtime/interp.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 #include "tests/support/vector_file.h"
 
 namespace {

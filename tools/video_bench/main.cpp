@@ -5,7 +5,7 @@
 
 #include "cdi/video.h"
 #include "runtime/cpu.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "host/quicksave.h"
 #include "host/window.h"
 #include "runtime/log.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
 #include "tests/host/front_start.h"
 
 namespace {

@@ -23,7 +23,8 @@
 #include "host/update.h"
 #include "host/update_platform.h"
 #include "host/window.h"
-#include "runtime/settings.h"
+#include "runtime/options.h"
+#include "runtime/folders.h"
 
 #include "present_hlsl.inc"
 

@@ -1,4 +1,4 @@
-#include "runtime/settings.h"
+#include "runtime/options.h"
 
 #include <cstring>
 
@@ -9,18 +9,11 @@ int32_t dump_every, frame_limit, ramdump_first, ramdump_count = 1, interpret_all
 int32_t run_ahead_frames = 1, turbo, screenshot_field, invincible_enabled;
 int32_t interpolation_mode = -1, fuzz_seed;
 
-uint32_t video_field_count;
-int32_t run_depth, capture_armed, speculative;
-
-char exe_dir[512] = ".";
-char saves_dir[512] = "./saves";
-
-void settings_reset() {
+void options_reset() {
     headless = 0; log_level = 1; trace_calls = 0;
     std::memset(trace_filter, 0, sizeof trace_filter);
     trace_filter_count = 0;
     dump_every = frame_limit = ramdump_first = 0; ramdump_count = 1; interpret_all = 0;
     run_ahead_frames = 1; turbo = screenshot_field = invincible_enabled = 0;
     interpolation_mode = -1; fuzz_seed = 0;
-    video_field_count = 0; run_depth = capture_armed = speculative = 0;
 }

@@ -1,4 +1,4 @@
-// Settings written by the option parser and the flags that sit beside the CPU state.
+// Settings written by the option parser; every layer reads them.
 #pragma once
 #include <cstdint>
 
@@ -19,14 +19,5 @@ extern int32_t invincible_enabled;
 extern int32_t interpolation_mode;  // -1 build default, 0 off, 1 on
 extern int32_t fuzz_seed;
 
-extern uint32_t video_field_count;  // advanced by every video field, run-ahead included
-extern int32_t run_depth;           // nesting of the run loops
-extern int32_t capture_armed;       // sprite capture around indirect calls
-extern int32_t speculative;         // a run-ahead pass is running
-
-// Program folder ("." when unknown) and the saves folder beside it.
-extern char exe_dir[512];
-extern char saves_dir[512];
-
-// Restores every setting above to its default (tests and start-up).
-void settings_reset();
+// Restores every setting above to its default.
+void options_reset();
