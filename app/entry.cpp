@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/config.h"
+#include "app/machine.h"
 #include "cdi/audio.h"
 #include "cdi/cdfm.h"
 #include "cdi/disc.h"
@@ -63,6 +64,7 @@ int choose_startup_disc(const char* disc_arg, char* out, unsigned size) {
 }
 
 int host_main(int argc, char** argv) {
+    machine_connect();
     startup_options opts;
     option_actions actions;
     actions.display = [](const char* option, const char* value) { apply_display_option(option, value); };
@@ -77,7 +79,7 @@ int host_main(int argc, char** argv) {
     log_msg(1, "Brimble Zorbo %s", BZ_VERSION);
     config_load(exe_dir);
 
-    if (!headless && opts.update_check && check_for_update(exe_dir)) return 0;
+    if (!headless && opts.update_check && check_for_update(exe_dir, {config_get, config_set})) return 0;
 
     char disc[1024];
     if (choose_startup_disc(opts.disc_arg, disc, sizeof disc) != 0) fatal_error("%s", NOT_FOUND);

@@ -7,9 +7,6 @@
 
 #include "cdi/adpcm.h"
 #include "cdi/device_hooks.h"
-#include "host/frontend.h"
-#include "host/hd/hd.h"
-#include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
@@ -157,7 +154,7 @@ void audio_reset() {
 
 void audio_init() {
     audio_reset();
-    audio_open(OUTPUT_RATE);
+    device_front.audio_open(OUTPUT_RATE);
 }
 
 void sm_complete(uint32_t status_block, uint32_t pid) {
@@ -183,7 +180,7 @@ uint32_t sm_play(int slot, uint32_t status_block) {
         queued.active = 1;
         queued.slot = slot;
         queued.status_block = status_block;
-        queued.pid = int32_t(os9_current_pid);
+        queued.pid = int32_t(device_caller_pid());
         queued.remaining_loops = loops;
         if (log_level >= 2) log_msg(2, "SM_Out %d queued", slot);
         return 0;
@@ -192,7 +189,7 @@ uint32_t sm_play(int slot, uint32_t status_block) {
     audio_render(now);
     playing.slot = slot;
     playing.status_block = status_block;
-    playing.pid = int32_t(os9_current_pid);
+    playing.pid = int32_t(device_caller_pid());
     playing.remaining_loops = loops;
     sm_decode(&playing, slot, 0);
     playing.active = 1;
@@ -261,7 +258,7 @@ void audio_pump() {
     while (ring_backlog(ring) > RING_TRIM_BACKLOG) ring.read = (ring.read + 1) % STREAM_RING_FRAMES;
     audio_render(audio_now());
     if (audio_push_tap) audio_push_tap(submit, size_t(submit_count));
-    audio_push(submit, size_t(submit_count));
+    device_front.audio_push(submit, size_t(submit_count));
     submit_count = 0;
 }
 
@@ -552,7 +549,7 @@ void audio_snapshot(snapshot_stream* s) {
     for (int slot = 1; slot < MAP_SLOTS; slot++) {
         sound_map& m = maps[slot];
         if (!m.in_use || m.saved_loops == NO_SAVED_LOOPS) continue;
-        if (m.saved_loops != 0 && guest_rw(m.descriptor + 6) == 0 && !bonus_static_set())
+        if (m.saved_loops != 0 && guest_rw(m.descriptor + 6) == 0 && !device_front.bonus_static_set())
             guest_ww(m.descriptor + 6, m.saved_loops < 0 ? 0xffff : uint32_t(m.saved_loops));
         if (log_level >= 2)
             log_msg(2, "snapshot: sm %d loop count %d -> descriptor %d", slot, m.saved_loops, descriptor_loops(m));

@@ -6,7 +6,6 @@
 #include "cdi/audio.h"
 #include "cdi/device_hooks.h"
 #include "cdi/disc.h"
-#include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
@@ -258,7 +257,7 @@ static uint32_t ss_play(uint32_t handle) {
                 pcb, p->file->name, candidates);
     }
     play = play_state{1, int32_t(handle), pcb, p->position / SECTOR_DATA, sector_count(p->file),
-                      int32_t(os9_current_pid)};
+                      int32_t(device_caller_pid())};
     guest_wb(pcb + PCB_STATUS, 0);
     guest_wb(pcb + PCB_SUBMODE, 0);
     if (log_level >= 2) {

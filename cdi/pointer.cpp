@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
+#include "cdi/device_hooks.h"
 #include "cdi/video.h"
-#include "host/frontend.h"
-#include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
 
+input_state_t input_state;
 pointer_state_t pointer_state;
 cursor_state_t cursor_state;
 
@@ -49,7 +49,7 @@ uint32_t ptr_setstat(uint32_t code) {
         switch (fn) {
         case 1:
             pointer_state.signal = cpu.d[3] & 0xFFFF;
-            pointer_state.pid = int32_t(os9_current_pid);
+            pointer_state.pid = int32_t(device_caller_pid());
             return 0;
         case 2:
             pointer_state.signal = 0;

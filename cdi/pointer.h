@@ -2,6 +2,12 @@
 #pragma once
 #include <cstdint>
 
+// Pointer steps for the next field and the buttons; the front end's input poll writes them.
+struct input_state_t {
+    int32_t dx, dy, button1, button2, spare;
+};
+extern input_state_t input_state;
+
 struct pointer_state_t {
     int32_t x, y;            // 0-767 and 0-479 after each field's motion
     uint32_t signal;         // 0 = none

@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cdi/device_hooks.h"
 #include "cdi/pointer.h"
-#include "host/frontend.h"
-#include "host/hd/hd.h"
-#include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
@@ -275,7 +273,7 @@ uint32_t display_control(uint32_t fn) {
     case 17:  // dc_ssig
         dsig_signal = cpu.d[3] & 0xFFFF;
         dsig_countdown = lo16(cpu.d[4]);
-        dsig_pid = int32_t(os9_current_pid);
+        dsig_pid = int32_t(device_caller_pid());
         return 0;
     case 18:  // dc_relea
         dsig_countdown = -1;
@@ -387,7 +385,8 @@ video_register_file video_registers = [] {
 }();
 uint32_t display_field_count;
 int32_t exec_id[2];
-void (*video_queue_signal)(uint32_t pid, uint32_t signal) = os9_queue_signal;
+vsr_remap_t vsr_remap;
+void (*video_queue_signal)(uint32_t pid, uint32_t signal) = device_queue_signal;
 
 void video_init() {
     frame_buffer = frame_storage;
@@ -492,7 +491,7 @@ void video_exec_instruction(int plane, uint32_t word) {
 }
 
 void video_field() {
-    smooth_frame();
+    device_front.smooth_frame();
     pointer_field();
     video_register_file& r = video_registers;
     r.interrupt_count = 0;
@@ -537,10 +536,10 @@ void video_field() {
     display_signal_countdown();
     display_field_count++;
     video_draw_cursor();
-    invincible_update();
+    device_front.invincible_update();
     video_field_count++;
-    end_of_field(frame_buffer, FRAME_WIDTH, FRAME_HEIGHT);
-    poll_input();
+    device_front.end_of_field(frame_buffer, FRAME_WIDTH, FRAME_HEIGHT);
+    device_front.poll_input();
 }
 
 void video_snapshot(snapshot_stream* s) {

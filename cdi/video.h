@@ -50,7 +50,14 @@ extern uint32_t display_field_count;
 // FCTs executed each field for planes A and B (0 = none).
 extern int32_t exec_id[2];
 
-// Device-signal sink: os9_queue_signal unless a test redirects it.
+// Plane A reads in [source, source + length) come from target + (address - source);
+// length 0 means no window. Only the HD interpolation sets it.
+struct vsr_remap_t {
+    uint32_t length, target, source;
+};
+extern vsr_remap_t vsr_remap;
+
+// Device-signal sink: device_queue_signal unless a test redirects it.
 extern void (*video_queue_signal)(uint32_t pid, uint32_t signal);
 
 // Allocates the frame, empties the tables and clears the registers (weights 63).

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "cdi/video.h"
-#include "host/hd/hd.h"
 #include "runtime/cpu.h"
 
 plane_line plane_lines[2];

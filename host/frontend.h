@@ -3,11 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Pointer steps for the next field and the buttons; written by poll_input.
-struct input_state_t {
-    int32_t dx, dy, button1, button2, spare;
-};
-extern input_state_t input_state;
+#include "cdi/pointer.h"
+
 
 // Presented fields (outside run-ahead passes): "--dump", "--ramdump", "--frames",
 // "--screenshot-at" and the input script count with it.
@@ -35,6 +32,10 @@ void audio_push(const int16_t* frames, size_t count);
 void apply_display_option(const char* option, const char* value);
 void wav_capture_open(const char* path);
 void parse_input_script(const char* text);
+
+// Registers the front end in the core's hooks (pending actions, the fatal report's box)
+// and the devices' seam (the field's end, the input poll, the audio output).
+void frontend_connect();
 
 // Creates the window and its presenter (nothing but the clock when headless): 0 or -1.
 int window_create();

@@ -9,7 +9,6 @@
 #include "runtime/options.h"
 #include "runtime/run_state.h"
 
-input_state_t input_state;
 int32_t turbo_on;
 script_entry script_entries[max_script_entries];
 int script_entry_count;

@@ -4,62 +4,27 @@
 #include <cstring>
 #include <filesystem>
 
-#include "cdi/audio.h"
-#include "cdi/cdfm.h"
 #include "cdi/video.h"
 #include "host/file_replace.h"
 #include "host/frontend.h"
-#include "host/hd/hd.h"
 #include "host/osd.h"
-#include "os9/kernel.h"
+#include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
 #include "runtime/run_state.h"
-#include "runtime/folders.h"
 #include "runtime/snapshot.h"
+#include "runtime/folders.h"
 #include "variant/variant.h"
 
 int32_t quick_slot = 1;
 uint32_t pending_actions;
+void (*machine_snapshot)(snapshot_stream* s);
 
 namespace {
 uint32_t deferred;
 snapshot_stream quick_stream, load_stream, load_backup, run_ahead_stream;
-
-void cpu_section(snapshot_stream* s) {
-    uint8_t block[CPU_BLOCK_SIZE];
-    if (!s->loading) cpu_block_write(block);
-    snapshot_bytes(s, block, sizeof block);
-    if (!s->loading) return;
-    cpu_block_read(block);
-    // Guest time must be a moment a run reaches, and the next service due within a field:
-    // anything else overflows the audio clock or makes the timers catch up for ever.
-    if (cpu.counter < 0 || cpu.counter > COUNTER_LIMIT || cpu.deadline < cpu.counter - FIELD_PERIOD ||
-        cpu.deadline > cpu.counter + FIELD_PERIOD)
-        s->failed = 1;
-}
-
-void memory_section(snapshot_stream* s) {
-    uint32_t top = os9_mem_high;
-    snapshot_u32(s, &top);
-    if (!s->loading) {
-        snapshot_bytes(s, cpu.mem, top);
-        return;
-    }
-    if (top > GUEST_RAM_SIZE) {
-        s->failed = 1;
-        return;
-    }
-    // Refuse a memory image longer than the stream before touching guest memory.
-    if (top > snapshot_remaining(s)) {
-        s->failed = 1;
-        return;
-    }
-    if (os9_mem_high > top) std::memset(cpu.mem + top, 0, os9_mem_high - top);
-    snapshot_bytes(s, cpu.mem, top);
-}
 
 enum class file_read { missing, too_long, done };
 
@@ -102,7 +67,7 @@ void quick_save() {
         return;
     }
     snapshot_begin_save(&quick_stream);
-    snapshot_state(&quick_stream);
+    machine_snapshot(&quick_stream);
     char path[600];
     quick_slot_path(quick_slot, path, sizeof path);
     bool ok = replace_file(path, quick_stream.data, quick_stream.size) == 0;
@@ -113,26 +78,6 @@ void quick_save() {
 }  // namespace
 
 void quick_slot_path(int slot, char* out, unsigned size) { std::snprintf(out, size, "%s/quicksave_%02d.sav", saves_dir, slot); }
-
-void snapshot_state(snapshot_stream* s) {
-    uint32_t magic = SNAPSHOT_MAGIC, version = SNAPSHOT_VERSION;
-    snapshot_u32(s, &magic);
-    snapshot_u32(s, &version);
-    if (s->loading && (magic != SNAPSHOT_MAGIC || version != SNAPSHOT_VERSION)) {
-        s->failed = 1;
-        return;
-    }
-    cpu_section(s);
-    memory_section(s);
-    os9_serialize(s);
-    cdfm_snapshot(s);
-    audio_snapshot(s);
-    video_snapshot(s);
-    hd_snapshot(s);
-    uint32_t end = SNAPSHOT_END;
-    snapshot_u32(s, &end);
-    if (s->loading && (end != SNAPSHOT_END || s->pos != s->size)) s->failed = 1;
-}
 
 void request_action(int n) {
     if (n > 0 && n < 32) pending_actions |= 1u << n;
@@ -155,11 +100,11 @@ void quick_load() {
         return;
     }
     snapshot_begin_save(&load_backup);
-    snapshot_state(&load_backup);
-    snapshot_state(&load_stream);
+    machine_snapshot(&load_backup);
+    machine_snapshot(&load_stream);
     if (load_stream.failed) {
         snapshot_rewind(&load_backup);
-        snapshot_state(&load_backup);
+        machine_snapshot(&load_backup);
         show_osd_message("Slot %d: not a valid save", quick_slot);
     } else {
         show_osd_message("Loaded slot %d", quick_slot);
@@ -216,13 +161,13 @@ void handle_pending_actions() {
             return;
         }
         snapshot_begin_save(&run_ahead_stream);
-        snapshot_state(&run_ahead_stream);
+        machine_snapshot(&run_ahead_stream);
         speculative = 1;
         run_guest_frames(run_ahead_frames);
         speculative = 0;
         present_frame(frame_buffer, FRAME_WIDTH, FRAME_HEIGHT);
         snapshot_rewind(&run_ahead_stream);
-        snapshot_state(&run_ahead_stream);
+        machine_snapshot(&run_ahead_stream);
         if (run_ahead_stream.failed) fatal_error("run-ahead: snapshot restore failed");
     }
 }

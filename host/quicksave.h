@@ -6,10 +6,6 @@
 
 struct snapshot_stream;
 
-constexpr uint32_t SNAPSHOT_MAGIC = 0x425A5331;  // "1SZB" at the start of a file
-constexpr uint32_t SNAPSHOT_VERSION = 1;
-constexpr uint32_t SNAPSHOT_END = 0xB7B2ACCE;
-
 // The longest file a valid save can be: the frame's own fields and all of guest memory,
 // the audio section's two sound-map frame blocks at the most its checks let through
 // (2^26 + 1 frames of 4 bytes each), and 128 MiB for every other section (the video
@@ -32,8 +28,9 @@ enum pending_action : int {
 extern uint32_t pending_actions;
 extern int32_t quick_slot;  // 1-10
 
-// The whole machine, saved or loaded by the stream's direction.
-void snapshot_state(snapshot_stream* s);
+// The whole machine, saved or loaded by the stream's direction; the program registers it
+// (it knows every section, app/machine.h).
+extern void (*machine_snapshot)(snapshot_stream* s);
 void request_action(int n);
 // Handles hot-key requests after a field, outside nested run loops and run-ahead.
 void handle_pending_actions();

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/config.h"
 #include "host/update_platform.h"
 #include "runtime/log.h"
 #include "runtime/paths.h"
@@ -208,8 +207,8 @@ char* https_body_finish(https_body* body) {
     return text;
 }
 
-int check_for_update(const char* exe_dir) {
-    const char* check = config_get("check");
+int check_for_update(const char* exe_dir, const update_config& config) {
+    const char* check = config.get("check");
     if (check && std::atoi(check) == 0) return 0;
 
     char request[300];
@@ -230,7 +229,7 @@ int check_for_update(const char* exe_dir) {
     log_msg(1, "update check: latest release %s, this is %s", tag, BZ_VERSION);
     if (!release_is_newer(tag, BZ_VERSION)) return 0;
 
-    const char* skip = config_get("skip");
+    const char* skip = config.get("skip");
     if (skip && strcasecmp(skip, tag) == 0) return 0;
 
     std::string script = join_path(exe_dir, "update.ps1");
@@ -243,7 +242,7 @@ int check_for_update(const char* exe_dir) {
                   tag[0] == 'v' ? tag + 1 : tag, BZ_VERSION, prebuilt ? PREBUILT_TEXT : SOURCE_TEXT);
     switch (platform_ask_yes_no_cancel(text, "Brimble Zorbo update")) {
     case update_choice_no:
-        config_set("update", "skip", tag);
+        config.set("update", "skip", tag);
         return 0;
     case update_choice_yes:
         if (have_script) return start_updater(exe_dir, script, tag);

@@ -3,9 +3,16 @@
 #include <cstddef>
 #include <string>
 
+// The program's settings store (config.ini) as the update check reads and writes it:
+// "check" and "skip", and "skip" under "[update]" when a version is skipped.
+struct update_config {
+    const char* (*get)(const char* key);
+    void (*set)(const char* section, const char* key, const char* value);
+};
+
 // Asks for the latest release and offers it when it is newer and not skipped.
 // 1 when the updater was started (the program should end now), else 0.
-int check_for_update(const char* exe_dir);
+int check_for_update(const char* exe_dir, const update_config& config);
 
 // The first quoted text after the first "name" member of a JSON text (no escapes, no
 // nesting), cut to size - 1 characters: 0, or -1 with the output unchanged.

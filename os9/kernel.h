@@ -118,9 +118,6 @@ struct os9_timer_state {
     int64_t sector_period;
 };
 extern os9_timer_state os9_timers;
-constexpr int64_t FIELD_PERIOD = 66666;
-constexpr int64_t SECTOR_PERIOD = 53333;
-constexpr int64_t TICK_UNITS = 40000;
 
 // The device work that the timer service drives. Tests swap entries to record the order.
 struct os9_device_calls {

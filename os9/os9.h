@@ -3,18 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/hooks.h"
+
 struct os9_module_entry;
 struct os9_process;
 struct os9_event;
 
 // TRAP #0: code is the word after the trap, pc_after the address after it.
 // Returns the pc at which to continue (pc_after unless execution was redirected).
-uint32_t os9_syscall(uint16_t code, uint32_t pc_after);
+// Guest code reaches it as os9_syscall, through the core's hook.
+uint32_t os9_dispatch(uint16_t code, uint32_t pc_after);
 // Runs the timers, devices, alarms and signal delivery; sets the next deadline.
 void os9_service();
 // The timer part of os9_service: device work and alarms that are due, the next deadline.
 void os9_service_timers();
 
+// Registers the kernel in the core's hooks (system calls, the service) and the devices'
+// seam (signals, the memory pool, the caller's pid).
+void os9_connect();
 // Start-up: memory pool, CSD file, system globals, "line_event", process 1, console paths.
 void os9_init();
 // The device timers from guest time 0; the deadline is the first sector.

@@ -5,6 +5,7 @@
 
 #include "cdi/audio.h"
 #include "cdi/cdfm.h"
+#include "cdi/device_hooks.h"
 #include "cdi/video.h"
 #include "os9/io.h"
 #include "os9/kernel.h"
@@ -48,6 +49,15 @@ static void write_csd_file() {
         std::fputc('\r', f);
     }
     std::fclose(f);
+}
+
+void os9_connect() {
+    core_hooks.syscall = os9_dispatch;
+    core_hooks.service = os9_service;
+    device_kernel.queue_signal = os9_queue_signal;
+    device_kernel.alloc_mem = [](uint32_t size) { return os9_alloc_mem(size); };
+    device_kernel.free_mem = os9_free_mem;
+    device_kernel.caller_pid = [] { return os9_current_pid; };
 }
 
 void os9_init() {

@@ -150,7 +150,7 @@ bool is_path_call(uint16_t code) {
 
 void os9_unimplemented_reset() { std::memset(unimplemented_logged, 0, sizeof unimplemented_logged); }
 
-uint32_t os9_syscall(uint16_t code, uint32_t pc_after) {
+uint32_t os9_dispatch(uint16_t code, uint32_t pc_after) {
     if (trace_on()) trace_call_entry(code, pc_after);
     if (code < CALL_TABLE_SIZE && call_table.row[code]) return call_table.row[code](pc_after);
     if (is_path_call(code)) return os9_io_call(code, pc_after);

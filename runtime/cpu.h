@@ -23,6 +23,10 @@ constexpr uint32_t GUEST_ADDR_MASK = 0xFFFFFF;
 constexpr size_t GUEST_RAM_SIZE = 0x1000000;
 constexpr size_t GUEST_RAM_ALLOC = GUEST_RAM_SIZE + 16;  // spare bytes: a long at 0xFFFFFF stays inside
 constexpr int64_t GUEST_CLOCK_HZ = 4000000;
+// One video field, one CD sector and one OS-9 tick in counter units.
+constexpr int64_t FIELD_PERIOD = 66666;
+constexpr int64_t SECTOR_PERIOD = 53333;
+constexpr int64_t TICK_UNITS = 40000;
 // The largest instruction counter a save may hold: 2^47 units, over a year of guest time,
 // small enough that the audio clock's counter x 44,100 stays inside 64 bits.
 constexpr int64_t COUNTER_LIMIT = int64_t(1) << 47;

@@ -4,10 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/hd/hd.h"
-#include "host/quicksave.h"
-#include "os9/os9.h"
 #include "runtime/cpu.h"
+#include "runtime/hooks.h"
 #include "runtime/interp.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
@@ -105,10 +103,10 @@ uint32_t guest_call(uint32_t pc) {
 }
 
 uint32_t guest_call_indirect(uint32_t pc) {
-    if (capture_armed && smooth_capture_begin()) {
+    if (capture_armed && core_hooks.capture_begin()) {
         uint32_t ret = guest_rl(cpu.a[7]);
         uint32_t r = guest_call(pc);
-        smooth_capture_end(r == ret);
+        core_hooks.capture_end(r == ret);
         return r;
     }
     return guest_call(pc);
@@ -127,9 +125,9 @@ void run_guest_step(bool with_pending) {
     }
     if (cpu.event_pending) {
         cpu.event_pending = 0;
-        os9_service();
+        core_hooks.service();
     }
-    if (with_pending && video_field_count != fields && run_depth == 1 && !speculative) handle_pending_actions();
+    if (with_pending && video_field_count != fields && run_depth == 1 && !speculative) core_hooks.pending_actions();
 }
 
 void run_guest() {

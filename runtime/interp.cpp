@@ -5,12 +5,11 @@
 
 #include <utility>
 
-#include "host/hd/hd.h"
-#include "os9/os9.h"
 #include "runtime/alu.h"
 #include "runtime/arith.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "runtime/hooks.h"
 #include "runtime/log.h"
 #include "runtime/recomp.h"
 #include "runtime/options.h"
@@ -745,9 +744,9 @@ void interp_jsr(uint32_t target) {
     uint32_t ret = interp_pc;
     guest_push32(ret);
     bool recompiled = !interpret_all && in_recompiled_range(target);
-    if (capture_armed && !recompiled && smooth_capture_begin()) {
+    if (capture_armed && !recompiled && core_hooks.capture_begin()) {
         uint32_t r = interpret_until(target, ret);
-        smooth_capture_end(r == ret);
+        core_hooks.capture_end(r == ret);
         interp_pc = r;
         if (r != ret) interp_leave = 1;
         return;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/platform.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "runtime/hooks.h"
 #include "runtime/options.h"
 #include "runtime/run_state.h"
 #include "runtime/folders.h"
@@ -92,6 +92,6 @@ void fatal_error(const char* format, ...) {
             std::fclose(f);
         }
     }
-    if (!headless) platform_message_box(msg, "Recomp fatal error", message_box_error);
+    if (!headless) core_hooks.message_box(msg, "Recomp fatal error");
     std::exit(1);
 }

@@ -23,11 +23,11 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "os9/os9.h"
 #include "runtime/alu.h"
 #include "runtime/arith.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "runtime/hooks.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
 

@@ -19,24 +19,26 @@ using bztest::fatal_stop;
 using bztest::fresh_machine;
 using bztest::SENTINEL_PC;
 
-// The stand-in kernel and sprite capture (the test program is linked with --wrap).
+// The stand-in kernel and sprite capture, set in the core's hooks.
 static std::function<uint32_t(uint16_t, uint32_t)> syscall_hook;
 static int capture_begins, capture_ends, capture_last_normal;
-uint32_t wrapped_os9_syscall(uint16_t code, uint32_t pc_after) __asm__("__wrap__Z11os9_syscalltj");
-uint32_t wrapped_os9_syscall(uint16_t code, uint32_t pc_after) {
+static uint32_t stand_in_syscall(uint16_t code, uint32_t pc_after) {
     return syscall_hook ? syscall_hook(code, pc_after) : pc_after;
 }
 // The service only sets the next deadline, a short way on.
 static long services_run;
-void wrapped_os9_service() __asm__("__wrap__Z11os9_servicev");
-void wrapped_os9_service() {
+static void stand_in_service() {
     services_run++;
     cpu.deadline = cpu.counter + 1000;
 }
-int wrapped_capture_begin() __asm__("__wrap__Z20smooth_capture_beginv");
-int wrapped_capture_begin() { return ++capture_begins, 1; }
-void wrapped_capture_end(int) __asm__("__wrap__Z18smooth_capture_endi");
-void wrapped_capture_end(int normal) { capture_ends++, capture_last_normal = normal; }
+static int stand_in_capture_begin() { return ++capture_begins, 1; }
+static void stand_in_capture_end(int normal) { capture_ends++, capture_last_normal = normal; }
+static void stand_in_kernel() {
+    core_hooks.syscall = stand_in_syscall;
+    core_hooks.service = stand_in_service;
+    core_hooks.capture_begin = stand_in_capture_begin;
+    core_hooks.capture_end = stand_in_capture_end;
+}
 
 namespace interp_test {
 constexpr guest_module this_module = module_test;
@@ -106,6 +108,7 @@ uint32_t sym(const char* name) {
 struct interp : ::testing::Test {
     fresh_machine m;
     void SetUp() override {
+        stand_in_kernel();
         load_snippets();
         syscall_hook = nullptr;
         capture_begins = capture_ends = 0;
@@ -397,6 +400,7 @@ TEST(interp_table, opcodes_outside_the_table_are_fatal) {
         0x1008, 0x5208, 0x4EC0, 0x4E98,                          // MOVE.B An, ADDQ.B An, JMP Dn, JSR (An)+
     };
     fresh_machine m;
+    stand_in_kernel();
     for (uint16_t op : opcodes) {
         guest_ww(0x280000, op);
         char want[64];

@@ -14,6 +14,7 @@
 #include "host/file_replace.h"
 #include "host/frontend.h"
 #include "host/osd.h"
+#include "app/machine.h"
 #include "host/quicksave.h"
 #include "os9/kernel.h"
 #include "runtime/dispatch.h"

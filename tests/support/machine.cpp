@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "app/machine.h"
 #include "os9/os9.h"
 #include "runtime/dispatch.h"
+#include "runtime/hooks.h"
 #include "runtime/interp.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
@@ -16,6 +18,7 @@ static long services;
 static void throw_fatal(const char* msg) { throw fatal_stop(msg); }
 
 fresh_machine::fresh_machine(unsigned module_mask) {
+    machine_connect();
     options_reset();
     run_state_reset();
     guest_memory_init();
@@ -53,7 +56,7 @@ uint32_t call_c(uint32_t pc, std::initializer_list<uint32_t> args, long max_step
             cpu.pc = interpret_until(cpu.pc, SENTINEL_PC);
             if (cpu.event_pending) {
                 cpu.event_pending = 0;
-                os9_service();
+                core_hooks.service();
             }
         } else {
             run_guest_step(false);

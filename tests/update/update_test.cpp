@@ -65,7 +65,7 @@ struct update_check : ::testing::Test {
     int run(const std::string& answer, update_choice button = update_choice_cancel) {
         fake::platform.answer = answer;
         fake::platform.button = button;
-        return check_for_update(dir.string().c_str());
+        return check_for_update(dir.string().c_str(), {config_get, config_set});
     }
 };
 
@@ -180,7 +180,7 @@ TEST_F(update_check, TheCheckKeyDecidesWhetherToAsk) {
 
 TEST_F(update_check, OnlyNewerUnskippedReleasesAreOffered) {
     fake::platform.answer.reset();
-    EXPECT_EQ(check_for_update(dir.string().c_str()), 0);
+    EXPECT_EQ(check_for_update(dir.string().c_str(), {config_get, config_set}), 0);
     EXPECT_EQ(log_text(), "update check: no answer from GitHub\n");
 
     struct row { const char* ini; std::string answer; bool offered; };
@@ -268,7 +268,7 @@ TEST_F(update_check, YesStartsTheUpdaterBesideTheProgram) {
     fake::platform.program_path = "/opt/a \"b\"\\";
     fake::platform.answer = release("v1.0.4\\");
     fake::platform.button = update_choice_yes;
-    EXPECT_EQ(check_for_update(odd_dir.c_str()), 1);
+    EXPECT_EQ(check_for_update(odd_dir.c_str(), {config_get, config_set}), 1);
     args = split_command_line(fake::platform.starts.at(0).arguments.c_str());
     ASSERT_EQ(args.size(), 15u);
     EXPECT_EQ(args[4], odd_script);
@@ -289,7 +289,7 @@ TEST_F(update_check, AnUpdaterThatCannotStartIsNotAnUpdate) {
     fake::platform.files.insert(join_path(long_dir, "update.ps1"));
     fake::platform.answer = release("v1.0.4");
     fake::platform.button = update_choice_yes;
-    EXPECT_EQ(check_for_update(long_dir.c_str()), 0);
+    EXPECT_EQ(check_for_update(long_dir.c_str(), {config_get, config_set}), 0);
     EXPECT_TRUE(fake::platform.starts.empty());
     EXPECT_NE(log_text().find("update: could not start PowerShell\n"), std::string::npos);
 }

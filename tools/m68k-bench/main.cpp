@@ -9,6 +9,7 @@
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "runtime/hooks.h"
 #include "runtime/interp.h"
 #include "runtime/options.h"
 
@@ -16,11 +17,9 @@ namespace {
 bool exited;
 }
 
-// Every system call of the program passes here first (linked with --wrap).
-uint32_t real_os9_syscall(uint16_t code, uint32_t pc_after) __asm__("__real__Z11os9_syscalltj");
-uint32_t bench_os9_syscall(uint16_t code, uint32_t pc_after) __asm__("__wrap__Z11os9_syscalltj");
+// Every system call of the program passes here first (the core's system-call hook).
 uint32_t bench_os9_syscall(uint16_t code, uint32_t pc_after) {
-    if (code != 0x0006) return real_os9_syscall(code, pc_after);
+    if (code != 0x0006) return os9_dispatch(code, pc_after);
     exited = true;
     return pc_after ^ 1;  // any other pc makes the interpreter return at once
 }
@@ -44,6 +43,7 @@ int main(int argc, char** argv) {
 
     guest_memory_init();
     guest_cpu_reset();
+    core_hooks.syscall = bench_os9_syscall;
     guest_write_block(load, code.data(), code.size());
     cpu.a[7] = 0x3ffff0;
     // Code loaded into the recompiled range has no routines here: interpret it too.

@@ -1,0 +1,77 @@
+#include "app/machine.h"
+
+#include <cstring>
+
+#include "cdi/audio.h"
+#include "cdi/cdfm.h"
+#include "cdi/video.h"
+#include "host/frontend.h"
+#include "host/hd/hd.h"
+#include "host/quicksave.h"
+#include "os9/kernel.h"
+#include "runtime/cpu.h"
+#include "runtime/snapshot.h"
+
+namespace {
+
+void cpu_section(snapshot_stream* s) {
+    uint8_t block[CPU_BLOCK_SIZE];
+    if (!s->loading) cpu_block_write(block);
+    snapshot_bytes(s, block, sizeof block);
+    if (!s->loading) return;
+    cpu_block_read(block);
+    // Guest time must be a moment a run reaches, and the next service due within a field:
+    // anything else overflows the audio clock or makes the timers catch up for ever.
+    if (cpu.counter < 0 || cpu.counter > COUNTER_LIMIT || cpu.deadline < cpu.counter - FIELD_PERIOD ||
+        cpu.deadline > cpu.counter + FIELD_PERIOD)
+        s->failed = 1;
+}
+
+void memory_section(snapshot_stream* s) {
+    uint32_t top = os9_mem_high;
+    snapshot_u32(s, &top);
+    if (!s->loading) {
+        snapshot_bytes(s, cpu.mem, top);
+        return;
+    }
+    if (top > GUEST_RAM_SIZE) {
+        s->failed = 1;
+        return;
+    }
+    // Refuse a memory image longer than the stream before touching guest memory.
+    if (top > snapshot_remaining(s)) {
+        s->failed = 1;
+        return;
+    }
+    if (os9_mem_high > top) std::memset(cpu.mem + top, 0, os9_mem_high - top);
+    snapshot_bytes(s, cpu.mem, top);
+}
+
+}  // namespace
+
+void machine_connect() {
+    os9_connect();
+    frontend_connect();
+    hd_connect();
+    machine_snapshot = snapshot_state;
+}
+
+void snapshot_state(snapshot_stream* s) {
+    uint32_t magic = SNAPSHOT_MAGIC, version = SNAPSHOT_VERSION;
+    snapshot_u32(s, &magic);
+    snapshot_u32(s, &version);
+    if (s->loading && (magic != SNAPSHOT_MAGIC || version != SNAPSHOT_VERSION)) {
+        s->failed = 1;
+        return;
+    }
+    cpu_section(s);
+    memory_section(s);
+    os9_serialize(s);
+    cdfm_snapshot(s);
+    audio_snapshot(s);
+    video_snapshot(s);
+    hd_features.snapshot(s);
+    uint32_t end = SNAPSHOT_END;
+    snapshot_u32(s, &end);
+    if (s->loading && (end != SNAPSHOT_END || s->pos != s->size)) s->failed = 1;
+}
