@@ -3,6 +3,7 @@
 set -e
 cd "$(dirname "$0")"
 . ./scripts/setup.sh
+sh scripts/check-layers.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build -j"$jobs"

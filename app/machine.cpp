@@ -8,7 +8,7 @@
 #include "host/frontend.h"
 #include "host/hd/hd.h"
 #include "host/quicksave.h"
-#include "os9/kernel.h"
+#include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/snapshot.h"
 

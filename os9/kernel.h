@@ -17,7 +17,6 @@ struct mem_block {
     uint32_t size;
 };
 extern std::vector<mem_block> os9_free_list;
-extern uint32_t os9_mem_high;  // highest end address ever handed out
 // Makes the pool one free block again.
 void os9_pool_reset();
 

@@ -41,6 +41,8 @@ os9_process* os9_find_process(uint32_t pid);
 // Guest memory pool: address of a zeroed block of at least size bytes, 0 when none fits.
 uint32_t os9_alloc_mem(uint32_t size, uint32_t* granted = nullptr);
 void os9_free_mem(uint32_t addr, uint32_t size);
+// The highest end address the pool ever handed out: the guest memory in use.
+extern uint32_t os9_mem_high;
 
 // After a call that may deliver at once: when the current process has a queued signal,
 // mask 0 and an intercept handler, delivers it and returns the handler's pc; else pc_after.
