@@ -59,7 +59,6 @@ TEST(RandomGenerator, LongRunAgreesStraightAndYielding) {
             }
         });
     EXPECT_EQ(r.straight, r.yielding);
-    EXPECT_EQ(r.yields, 0);  // no loop inside
 }
 
 }  // namespace

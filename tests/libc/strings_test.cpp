@@ -1,6 +1,7 @@
 // String routines and number parsing against references written from their rules.
 #include <string>
 
+#include "recompiled/libc/libc.h"
 #include "tests/libc/libc_fixture.h"
 
 namespace {
@@ -255,6 +256,19 @@ parse_result ref_strtol(const std::string& t, uint32_t base) {
     if (r.err == 256 || (neg && r.value > 0x80000000u) || (!neg && r.value > 0x7fffffffu))
         return {neg ? 0x80000000u : 0x7fffffffu, 256, r.end};
     return {neg ? 0u - r.value : r.value, r.err, r.end};
+}
+
+// strcat runs on into strcpy's copy loop and exit, so it takes strcpy's loop labels too;
+// other pcs are refused.
+TEST(Strings, StrcatTakesStrcpysLoopLabels) {
+    bztest::fresh_machine fm(PROGRAM_MODULES);
+    guest_push32(bztest::SENTINEL_PC);
+    guest_push32(0xa1);  // strcpy's saved A1 and A0
+    guest_push32(0xa0);
+    EXPECT_EQ(game::strcat(0x1190e0), bztest::SENTINEL_PC);
+    EXPECT_EQ(cpu.a[0], 0xa0u);
+    EXPECT_THROW(game::strcat(0x1190e2), bztest::fatal_stop);
+    EXPECT_THROW(game::strtoul(0x1192ce), bztest::fatal_stop);
 }
 
 TEST(NumberParsing, StrtoulStrtolAndAtoiFollowTheirRules) {
