@@ -1,0 +1,64 @@
+// The game module's software floating point and number-to-text support. Values travel in
+// registers: a double in D0:D1 (high long first), a second double in D2:D3, a single or an
+// integer in D0. Between unpack and pack the routines compute on a 64-bit mantissa in D0:D1
+// (hidden bit at bit 20 of D0), a guard long below it, the unbiased exponent in D7, the sign
+// in bit 31 of D4 and a status byte in D5 that ends in the condition codes before TRAPV.
+#pragma once
+#include "recompiled/module_game.h"
+
+namespace game {
+uint32_t UPackF(uint32_t pc);
+uint32_t UPackD(uint32_t pc);
+uint32_t NormD(uint32_t pc);
+uint32_t PackF(uint32_t pc);
+uint32_t PackD(uint32_t pc);
+uint32_t _T$LtoD(uint32_t pc);
+uint32_t _T$UtoD(uint32_t pc);
+uint32_t _T$DtoU(uint32_t pc);
+uint32_t _T$DtoL(uint32_t pc);
+uint32_t _T$FtoD(uint32_t pc);
+uint32_t _T$DtoF(uint32_t pc);
+uint32_t _T$DTrn(uint32_t pc);
+uint32_t _T$DInt(uint32_t pc);
+uint32_t _T$DAdd(uint32_t pc);
+uint32_t AddNormD(uint32_t pc);
+uint32_t _T$DMul(uint32_t pc);
+uint32_t _T$UDiv(uint32_t pc);
+}  // namespace game
+
+namespace fp {
+
+// Entry pcs of the routines that others call.
+constexpr uint32_t UPACKF = 0x11b88c, UPACKD = 0x11b8a8, NORMD = 0x11b7ac, PACKF = 0x11b8de, PACKD = 0x11b8f8;
+constexpr uint32_t LTOD = 0x11b662, UTOD = 0x11b692, DTOU = 0x11b6d2, DTOL = 0x11b69e, FTOD = 0x11ae14,
+                   DTOF = 0x11ae34, DTRN = 0x11b734, DINT = 0x11ad98, DADD = 0x11ae7e, ADDNORMD = 0x11af9a,
+                   DMUL = 0x11b294, DTOA = 0x11a906, UTOA = 0x11a8b4, UDIV = 0x119d4e;
+
+inline uint32_t swap(uint32_t v) { return v << 16 | v >> 16; }
+
+// MOVE to CCR, ANDI to CCR and ORI to CCR with the five condition bits X N Z V C.
+inline void move_ccr(uint32_t v) { ccr_unpack(v & 0x1f); }
+inline void and_ccr(uint32_t v) { ccr_unpack(ccr_pack() & v); }
+
+// BSET, BCLR, BCHG and BTST on a data register: Z is the bit as it was.
+inline uint32_t bset(uint32_t v, unsigned bit) {
+    cpu.z = !((v >> (bit & 31)) & 1);
+    return v | 1u << (bit & 31);
+}
+inline uint32_t bclr(uint32_t v, unsigned bit) {
+    cpu.z = !((v >> (bit & 31)) & 1);
+    return v & ~(1u << (bit & 31));
+}
+inline uint32_t bchg(uint32_t v, unsigned bit) {
+    cpu.z = !((v >> (bit & 31)) & 1);
+    return v ^ 1u << (bit & 31);
+}
+inline void btst(uint32_t v, unsigned bit) { cpu.z = !((v >> (bit & 31)) & 1); }
+
+// DBcc's decrement: the low word counts down, and false at -1 ends the loop.
+inline bool dbra(uint32_t& reg) {
+    set_word(reg, reg - 1);
+    return uint16_t(reg) != 0xFFFF;
+}
+
+}  // namespace fp
