@@ -98,6 +98,7 @@ int host_main(int argc, char** argv) {
     const disc_file_entry* main_module = disc_file_find("cdi_brimble");
     if (!main_module)
         fatal_error("program module '%s' not found on the disc (is this the right game?)", "cdi_brimble");
+    os9_check_main_module_size(main_module->size);
     uint8_t* buf = nullptr;
     uint32_t size = 0;
     if (disc_read_file(main_module, &buf, &size) != 0) fatal_error("failed to read program module '%s'", "cdi_brimble");

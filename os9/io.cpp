@@ -23,7 +23,8 @@ os9_path os9_paths[OS9_PATHS];
 
 namespace {
 
-constexpr uint32_t E_PTHFUL = 200, E_BPNUM = 201, E_UNKSVC = 208, E_EOF = 211, E_PNNF = 216, E_NOTRDY = 246;
+constexpr uint32_t E_FULL = 189, E_PTHFUL = 200, E_BPNUM = 201, E_UNKSVC = 208, E_EOF = 211, E_PNNF = 216,
+                   E_NOTRDY = 246;
 constexpr uint32_t NVRAM_SIZE = 8192;
 constexpr uint32_t NVRAM_FILE_OVERHEAD = 64;
 
@@ -144,7 +145,11 @@ uint32_t io_seek(uint32_t pc_after) {
     if (p >= uint32_t(OS9_PATHS)) return fail(E_BPNUM, pc_after);
     os9_path& path = os9_paths[p];
     if (path.type == PATH_CD_FILE) return result(cdfm_seek(path.cdfm_handle, cpu.d[1]), pc_after);
-    if (path.type == PATH_NVRAM && path.host) std::fseek(path.host, long(cpu.d[1]), SEEK_SET);
+    if (path.type == PATH_NVRAM && path.host) {
+        // Nothing lies beyond the NVRAM's 8192 bytes.
+        if (cpu.d[1] > NVRAM_SIZE) return fail(E_FULL, pc_after);
+        std::fseek(path.host, long(cpu.d[1]), SEEK_SET);
+    }
     return ok(pc_after);
 }
 
@@ -187,6 +192,14 @@ uint32_t io_write(bool line, uint32_t pc_after) {
     if (path.type == PATH_NVRAM && path.host) {
         if (speculative) return sys_block(pc_after);
         settle(path.host);
+        // A write that would reach past the NVRAM's 8192 bytes writes nothing.
+        uint32_t bytes = 0;
+        while (bytes < count && bytes <= NVRAM_SIZE) {
+            bytes++;
+            if (line && guest_rb(cpu.a[0] + bytes - 1) == 0x0D) break;
+        }
+        long at = std::ftell(path.host);
+        if (bytes > 0 && (at < 0 || uint64_t(at) + bytes > NVRAM_SIZE)) return fail(E_FULL, pc_after);
         uint32_t n = 0;
         while (n < count) {
             uint8_t c = guest_rb(cpu.a[0] + n);

@@ -54,6 +54,8 @@ uint32_t os9_create_process(uint32_t module, uint32_t pid, uint32_t params, uint
                             uint32_t extra, uint32_t paths);
 // Copies the main program module to 0x100000 and makes it process 1's program.
 void os9_start_main_module(const uint8_t* file, size_t size);
+// Fatal when a main module of size bytes does not fit at 0x100000 (checked before reading it).
+void os9_check_main_module_size(size_t size);
 os9_module_entry* os9_find_module(const char* name);
 os9_module_entry* os9_load_module_file(const char* name);
 // The module walk over a module file already read into a host buffer.

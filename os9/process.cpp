@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "cdi/disc.h"
+#include "os9/io.h"
 #include "os9/kernel.h"
 #include "runtime/run_state.h"
 #include "runtime/dispatch.h"
@@ -88,23 +89,33 @@ static void module_name(uint32_t module, char* buf, size_t length) {
     guest_copy_name(module + (guest_rl(module + 0x0c) & GUEST_ADDR_MASK), buf, length);
 }
 
-os9_module_entry* os9_load_module_image(const char* name, const uint8_t* file, uint32_t size) {
-    uint32_t at = 0;
-    for (const fixed_module_address* f = fixed_module_addresses; f->name; f++) {
-        if (strcasecmp(f->name, name) != 0) continue;
+static const fixed_module_address* fixed_address(const char* name) {
+    for (const fixed_module_address* f = fixed_module_addresses; f->name; f++)
+        if (strcasecmp(f->name, name) == 0) return f;
+    return nullptr;
+}
+
+// Whether a module file of size bytes has room: fatal when it does not fit at its fixed
+// address, false (logged) when no free block of the pool holds it.
+static bool module_has_room(const char* name, uint32_t size) {
+    if (const fixed_module_address* f = fixed_address(name)) {
         if (size > f->room)
             fatal_error("module file '%s' of %u bytes does not fit at %06x (room for %u bytes)", name, size,
                         f->address, f->room);
-        at = f->address;
-        break;
+        return true;
     }
-    if (!at) {
-        at = os9_alloc_mem(size);
-        if (!at) {
-            log_msg(1, "no memory for module file '%s' (%u bytes)", name, size);
-            return nullptr;
-        }
-    }
+    uint64_t n = (uint64_t(size) + 15) & ~uint64_t(15);
+    for (const mem_block& b : os9_free_list)
+        if (b.size >= n) return true;
+    log_msg(1, "no memory for module file '%s' (%u bytes)", name, size);
+    return false;
+}
+
+os9_module_entry* os9_load_module_image(const char* name, const uint8_t* file, uint32_t size) {
+    if (!module_has_room(name, size)) return nullptr;
+    const fixed_module_address* f = fixed_address(name);
+    uint32_t at = f ? f->address : os9_alloc_mem(size);
+    if (!at) return nullptr;
     guest_write_block(at, file, size);
     if (size < 48) return nullptr;
     os9_module_entry* first = nullptr;
@@ -132,6 +143,8 @@ os9_module_entry* os9_load_module_file(const char* name) {
     }
     const disc_file_entry* f = disc_file_find(name);
     if (!f) return nullptr;
+    // Before the file is read: a directory may claim any size.
+    if (!module_has_room(name, f->size)) return nullptr;
     uint8_t* buf = nullptr;
     uint32_t size = 0;
     if (disc_read_file(f, &buf, &size) != 0 || !buf) {
@@ -210,10 +223,14 @@ uint32_t os9_create_process(uint32_t module, uint32_t pid, uint32_t params, uint
     return data;
 }
 
-void os9_start_main_module(const uint8_t* file, size_t size) {
+void os9_check_main_module_size(size_t size) {
     if (size > POOL_START - MAIN_MODULE_AT)
         fatal_error("main module of %zu bytes does not fit at %06x (room for %u bytes)", size, MAIN_MODULE_AT,
                     POOL_START - MAIN_MODULE_AT);
+}
+
+void os9_start_main_module(const uint8_t* file, size_t size) {
+    os9_check_main_module_size(size);
     guest_write_block(MAIN_MODULE_AT, file, size);
     char name[32];
     module_name(MAIN_MODULE_AT, name, sizeof name);
@@ -251,7 +268,7 @@ uint32_t sys_link(uint32_t pc_after) {
 }
 
 uint32_t sys_load(uint32_t pc_after) {
-    char path[64];
+    char path[OS9_PATH_NAME];
     guest_copy_name(cpu.a[0], path, sizeof path);
     const char* slash = std::strrchr(path, '/');
     return link_answer(os9_load_module_file(slash ? slash + 1 : path), "Load", path, 216, pc_after);

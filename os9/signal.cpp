@@ -204,8 +204,8 @@ uint32_t sys_event(uint32_t pc_after) {
             return sys_error(167, pc_after);
         }
         if (fn == 3) {
+            // line_event keeps its slot: an event created there again is pulsed again.
             *e = os9_event{};
-            if (e == line_event) line_event = nullptr;
             return sys_ok(pc_after);
         }
         e->links++;

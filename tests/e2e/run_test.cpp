@@ -176,15 +176,21 @@ TEST(WholeRun, HeadlessWithoutADiscIsFatal) {
 // Discs that are found but cannot be run end in their fatal reports, status 1, and in
 // headless mode without a message box (stderr shows none).
 TEST(WholeRun, UnusableDiscsAreFatal) {
-    struct row { const char* what; bool with_program; bool damage_directory; const char* message; };
+    struct row { const char* what; bool with_program; bool damage_directory; int64_t claimed_size; const char* message; };
     const row rows[] = {
-        {"no program module", false, false, "program module 'cdi_brimble' not found on the disc (is this the right game?)"},
-        {"a damaged directory", true, true, "failed to open disc image"},
+        {"no program module", false, false, -1, "program module 'cdi_brimble' not found on the disc (is this the right game?)"},
+        {"a damaged directory", true, true, -1, "failed to open disc image"},
+        // Refused by its size before anything is read.
+        {"a program module claiming 4 GB", true, false, 0xFFFFF000,
+         "main module of 4294963200 bytes does not fit at 100000 (room for 262144 bytes)"},
     };
     for (const row& r : rows) {
         run_folder f("run_unusable");
         bztest::disc_builder b;
-        if (r.with_program) b.add_file(b.root(), "cdi_brimble", read_bytes(fs::path(E2E_GUEST_DIR) / "guest_main.bin"));
+        bztest::entry_options claim;
+        claim.size = r.claimed_size;
+        if (r.with_program)
+            b.add_file(b.root(), "cdi_brimble", read_bytes(fs::path(E2E_GUEST_DIR) / "guest_main.bin"), claim);
         b.add_file(b.root(), "other", bytes_of("x"));
         std::vector<uint8_t> image = b.build();
         // The root directory's first record gets a name longer than the record.

@@ -436,6 +436,9 @@ TEST(Process, ModulesComeFromTheDiscAndTheIntroLoadsAtItsOwnAddress) {
     int cmds = b.add_dir(b.root(), "CMDS");
     b.add_file(cmds, "cdi_bumper", bumper_file);
     b.add_file(cmds, "tools", tools_file);
+    bztest::entry_options claim;
+    claim.size = 0xFFFFF000;
+    b.add_file(cmds, "huge", tools_file, claim);
     b.write(m.dir.file("game.bin"));
     ASSERT_EQ(disc_open(m.dir.file("game.bin").c_str()), 0);
 
@@ -462,6 +465,21 @@ TEST(Process, ModulesComeFromTheDiscAndTheIntroLoadsAtItsOwnAddress) {
     cpu.a[0] = 0x4000;
     sys(0x01);
     EXPECT_EQ(d1_error(), 216);
+    // A file whose record claims 4 GB is refused by its size, before it is read.
+    bztest::poke_string(0x4000, "huge");
+    cpu.a[0] = 0x4000;
+    sys(0x01);
+    EXPECT_EQ(d1_error(), 216);
+    EXPECT_NE(m.log_text().find("no memory for module file 'huge' (4294963200 bytes)"), std::string::npos);
+    EXPECT_EQ(m.log_text().find("lies past the end of the image"), std::string::npos);
+    // Path names are 128 bytes, as for every other call.
+    const std::string long_path = "/cd/" + std::string(100, 'd') + "/tool_a";
+    ASSERT_LT(long_path.size(), 128u);
+    bztest::poke_string(0x4000, long_path.c_str());
+    cpu.a[0] = 0x4000;
+    EXPECT_EQ(sys(0x01), PC_AFTER);
+    EXPECT_EQ(cpu.c, 0);
+    EXPECT_NE(m.log_text().find("F$Load '" + long_path + "' -> 140000"), std::string::npos);
 }
 
 TEST(Process, AChildOutsideTheRecompiledCodeIsInterpreted) {

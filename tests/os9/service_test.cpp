@@ -132,6 +132,31 @@ TEST(TimerService, FieldPulseEndsALineEventWait) {
     EXPECT_EQ(line_event->value, 0);
 }
 
+// The field pulses the slot of "line_event": deleted and created again there, the event is
+// pulsed again, so a game that re-creates it does not wait for ever.
+TEST(TimerService, ALineEventCreatedAgainIsPulsedAgain) {
+    recording_machine m;
+    bztest::poke_string(0x4000, "line_event");
+    cpu.a[0] = 0x4000;
+    cpu.d[1] = 3;  // Ev$Delet
+    sys(0x53);
+    ASSERT_EQ(cpu.c, 0);
+    cpu.a[0] = 0x4000;
+    cpu.d[0] = 0; cpu.d[1] = 2; cpu.d[2] = 0; cpu.d[3] = 0;  // Ev$Creat
+    sys(0x53);
+    uint32_t id = cpu.d[0];
+    ASSERT_EQ(id, 0x10001u);  // the slot it had
+    int services = 0;
+    for (;;) {
+        cpu.d[0] = id; cpu.d[1] = 4; cpu.d[2] = 1; cpu.d[3] = 1;
+        if (sys(0x53) == PC_AFTER) break;
+        ASSERT_LT(++services, 4);
+        os9_service_timers();
+    }
+    EXPECT_EQ(cpu.d[1], 1u);
+    EXPECT_EQ(cpu.counter, 66666);
+}
+
 TEST(TimerService, ServiceDeliversTheFirstQueuedSignal) {
     recording_machine m;
     cpu.a[0] = 0x0e4000;

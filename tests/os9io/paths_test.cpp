@@ -277,6 +277,26 @@ TEST_F(paths_fixture, nvram_lines_end_after_a_carriage_return) {
     EXPECT_EQ(host_file("nvr_out"), "x\r");
 }
 
+// The NVRAM holds 8192 bytes: a seek or a write past them fails with E$Full (189) and
+// writes nothing; up to the last byte everything goes.
+TEST_F(paths_fixture, nvram_files_end_at_8192_bytes) {
+    int p = open("/nvr/big", 3, true);
+    ASSERT_GE(p, 3);
+    const std::string host = saves.path + "/nvr_big";
+    EXPECT_EQ(io(0x88, uint32_t(p), 0x80000000u), 189u);  // 2 GB
+    EXPECT_EQ(io(0x88, uint32_t(p), 8193), 189u);
+    EXPECT_EQ(fs::file_size(host), 0u);
+    EXPECT_EQ(io(0x88, uint32_t(p), 8190), 0u);
+    EXPECT_EQ(write(p, "abc"), 189u);
+    EXPECT_EQ(fs::file_size(host), 0u);
+    EXPECT_EQ(write(p, "ab\r", true), 189u);
+    EXPECT_EQ(write(p, "a\rbcdef", true), 0u);  // the line ends inside
+    EXPECT_EQ(cpu.d[1], 2u);
+    EXPECT_EQ(write(p, "z"), 189u);  // at 8192 now
+    EXPECT_EQ(io(0x88, uint32_t(p), 8192), 0u);
+    EXPECT_EQ(fs::file_size(host), 8192u);
+}
+
 TEST_F(paths_fixture, nvram_names_must_stay_in_the_saves_folder) {
     std::string outside = fs::path(saves.path).parent_path().string();
     for (const char* name : {"/nvr/../escape", "/nvr/a/b", "/nvr/a\\b", "/nvr/..", "/nvr//x"}) {
