@@ -100,6 +100,28 @@ BZ_ROUTINE(far_caller, "far_caller", FAR_CALLER_LABELS) {
     cpu.d[0] = alu_add<32>(cpu.d[0], 1);
     BZ_RTS();
 }
+
+// far_bound: jsr -$7ff0(a6), the table's target bound at build time to add_to_total ; rts
+#define FAR_BOUND_LABELS(X) X(start, 0x0e1d00) X(back, 0x0e1d04)
+BZ_ROUTINE(far_bound, "far_bound", FAR_BOUND_LABELS) {
+    BZ_ENTRY(FAR_BOUND_LABELS);
+    BZ_LABEL(start, 1);
+    BZ_FAR_CALL(add_to_total, 0x0e1000, back);
+    BZ_LABEL(back, 1);
+    BZ_RTS();
+}
+
+// sleeper: moveq #1,d0 ; trap #0 F$Sleep ; addq.l #1,d0 ; rts
+#define SLEEPER_LABELS(X) X(start, 0x0e1c00) X(sleep, 0x0e1c02) X(after, 0x0e1c06)
+BZ_ROUTINE(sleeper, "sleeper", SLEEPER_LABELS) {
+    BZ_ENTRY(SLEEPER_LABELS);
+    BZ_LABEL(start, 1);
+    cpu.d[0] = alu_logic<32>(1);
+    BZ_TRAP0(sleep, 0x0a, after);
+    BZ_LABEL(after, 2);
+    cpu.d[0] = alu_add<32>(cpu.d[0], 1);
+    BZ_RTS();
+}
 }  // namespace toolkit_demo
 
 namespace {
@@ -216,12 +238,49 @@ TEST(Toolkit, FarCallReadsTheJumpTableAndCountsItsJump) {
     cpu.d[1] = 7;
     call_c(0x0e1b00);
     EXPECT_EQ(guest_rl(0x2000), 7u);
+    // Bound at build time: the same count.
+    before = cpu.counter;
+    call_c(0x0e1d00);
+    EXPECT_EQ(guest_rl(0x2000), 14u);
+    EXPECT_EQ(cpu.counter - before, 1 + 1 + 2 + 1);  // JSR, JMP, add_to_total, rts
     cpu.a[6] += 4;
+    EXPECT_THROW(call_c(0x0e1d00), bztest::fatal_stop);
     try {
         call_c(0x0e1b00);
         ADD_FAILURE() << "no A6 check";
     } catch (const bztest::fatal_stop& e) {
         EXPECT_STREQ(e.what(), "A6 changed (00028004, expected 00028000) at 0e1b00");
+    }
+}
+
+// A stand-in for the system-call dispatcher: records the calls; blocks the first one (the
+// trap runs again after the service) when asked.
+struct trap_record {
+    std::vector<uint32_t> block_pcs;
+    int blocks = 0;
+} traps;
+uint32_t recording_syscall(uint16_t code, uint32_t pc_after) {
+    EXPECT_EQ(code, 0x0a);
+    traps.block_pcs.push_back(guest_block_pc);
+    if (traps.blocks > 0) {
+        traps.blocks--;
+        cpu.event_pending = 1;
+        return pc_after - 4;
+    }
+    return pc_after;
+}
+
+TEST(Toolkit, TrapIsABlockOfItsOwnCountedOnce) {
+    for (int blocks : {0, 1}) {
+        bztest::fresh_machine m;
+        core_hooks.syscall = recording_syscall;
+        traps = {};
+        traps.blocks = blocks;
+        int64_t before = cpu.counter;
+        EXPECT_EQ(call_c(0x0e1c00), 2u);
+        // moveq; the trap (once per time it runs); addq and rts.
+        EXPECT_EQ(cpu.counter - before, 1 + (1 + blocks) + 2) << blocks;
+        EXPECT_EQ(traps.block_pcs, std::vector<uint32_t>(1 + blocks, 0x0e1c02u)) << blocks;
     }
 }
 
@@ -246,6 +305,7 @@ TEST(Toolkit, NamesAndTrace) {
     ss << f.rdbuf();
     std::string text = ss.str();
     EXPECT_NE(text.find("call 0e1000 add_to_total"), std::string::npos) << text;
+    EXPECT_NE(text.find("from 0e1106"), std::string::npos) << text;  // the calling block
     EXPECT_EQ(text.find("sum_down"), std::string::npos) << text;  // filtered out
 }
 
@@ -283,9 +343,10 @@ TEST(FatalReport, LogsRegistersAndExitsWithOne) {
             guest_cpu_reset();
             std::snprintf(saves_dir, sizeof saves_dir, "%s", BZ_BINARY_DIR);
             cpu.d[3] = 0xdeadbeef;
+            guest_block_pc = 0x0e1106;
             fatal_error("test stop %d", 42);
         },
-        ::testing::ExitedWithCode(1), "FATAL: test stop 42(.|\n)*deadbeef");
+        ::testing::ExitedWithCode(1), "FATAL: test stop 42(.|\n)*deadbeef(.|\n)*last block 0e1106");
 }
 
 }  // namespace
