@@ -145,7 +145,7 @@ void handle_pending_actions() {
         show_osd_message("Invincibility %s", invincible_enabled ? "on" : "off");
     }
     if (bits & (1u << action_interpolation)) {
-        if (interpolation_mode < 0) interpolation_mode = is_hd_build() ? 1 : 0;
+        if (interpolation_mode < 0) interpolation_mode = interpolation_default();
         interpolation_mode = !interpolation_mode;
         show_osd_message("Sprite interpolation %s", interpolation_mode ? "on" : "off");
     }
