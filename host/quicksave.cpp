@@ -79,6 +79,12 @@ void quick_save() {
 
 void quick_slot_path(int slot, char* out, unsigned size) { std::snprintf(out, size, "%s/quicksave_%02d.sav", saves_dir, slot); }
 
+void quicksave_reset() {
+    pending_actions = 0;
+    quick_slot = 1;
+    deferred = 0;
+}
+
 void request_action(int n) {
     if (n > 0 && n < 32) pending_actions |= 1u << n;
 }

@@ -18,7 +18,6 @@ struct parsed {
 
 parsed parse(std::vector<std::string> args) {
     options_reset();
-    run_state_reset();
     args.insert(args.begin(), "brimblezorbo-hd");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
