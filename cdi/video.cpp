@@ -58,7 +58,6 @@ bool reg_log_valid;
 uint32_t reg_log_last[9];
 
 inline int16_t lo16(uint32_t r) { return int16_t(r & 0xFFFF); }
-inline int16_t hi16(uint32_t r) { return int16_t(r >> 16); }
 
 fct_slot* fct_get(int32_t id) {
     if (id < 1 || id >= FCT_SLOTS || !fcts[id].in_use) return nullptr;

@@ -1,5 +1,5 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
-BZ_PACKAGES="cmake ninja-build g++ libgtest-dev binutils-m68k-linux-gnu libsdl2-dev xvfb xauth \
+BZ_PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev binutils-m68k-linux-gnu libsdl2-dev xvfb xauth \
 libgl1-mesa-dri libcurl4-openssl-dev g++-mingw-w64-x86-64 wine64 glslang-tools spirv-cross"
 bz_missing=""
 for p in $BZ_PACKAGES; do
