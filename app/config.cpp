@@ -6,7 +6,6 @@
 #include <strings.h>
 #include <vector>
 
-#include "host/file_replace.h"
 #include "host/platform.h"
 #include "runtime/paths.h"
 
@@ -77,14 +76,13 @@ void config_set(const char* section, const char* key, const char* value) {
         if (at == lines.size()) lines.push_back(header);
         lines.insert(lines.begin() + long(at) + 1, entry);
     }
-    // Whole lines (a NUL byte is kept), through a temporary file that replaces the old one only
-    // once it is complete on the disk: a full disk or any other failure keeps the old file.
-    std::string text;
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return;
     for (const std::string& l : lines) {
-        text += l;
-        text += '\n';
+        std::fputs(l.c_str(), f);
+        std::fputc('\n', f);
     }
-    replace_file(path.c_str(), text.data(), text.size(), true);
+    std::fclose(f);
 }
 
 int choose_disc_image(char* out, size_t size) {

@@ -42,6 +42,7 @@ struct audio_machine : bztest::fresh_machine {
             cap->pushes.push_back(n);
         };
         os9_current_pid = 1;
+        audio_reset();
     }
     ~audio_machine() {
         audio_reset();

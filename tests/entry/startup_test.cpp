@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/machine.h"
 #include "app/config.h"
 #include "app/entry.h"
 #include "host/platform.h"
@@ -45,7 +44,8 @@ struct startup_fixture : ::testing::Test {
     platform_backend scripted;
     std::string old_cwd;
     void SetUp() override {
-        machine_reset();
+        options_reset();
+    run_state_reset();
         scripted = headless_backend();
         scripted.open_file_dialog = scripted_dialog;
         scripted.message_box = recorded_box;

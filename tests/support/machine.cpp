@@ -18,7 +18,11 @@ static long services;
 static void throw_fatal(const char* msg) { throw fatal_stop(msg); }
 
 fresh_machine::fresh_machine(unsigned module_mask) {
-    machine_reset();
+    machine_connect();
+    options_reset();
+    run_state_reset();
+    guest_memory_init();
+    guest_cpu_reset();
     cpu.a[7] = STACK_TOP;
     cpu.deadline = INT64_MAX;
     bz::yield_every_backward_branch = false;
