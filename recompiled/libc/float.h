@@ -7,6 +7,7 @@
 #include "recompiled/module_game.h"
 
 namespace game {
+uint32_t _T$DtoL(uint32_t pc);
 uint32_t UPackF(uint32_t pc);
 uint32_t UPackD(uint32_t pc);
 uint32_t NormD(uint32_t pc);
@@ -23,6 +24,8 @@ uint32_t _T$DInt(uint32_t pc);
 uint32_t _T$DAdd(uint32_t pc);
 uint32_t AddNormD(uint32_t pc);
 uint32_t _T$DMul(uint32_t pc);
+uint32_t _T$DtoA(uint32_t pc);
+uint32_t _T$FtoA(uint32_t pc);
 uint32_t _T$UDiv(uint32_t pc);
 }  // namespace game
 
@@ -60,5 +63,32 @@ inline bool dbra(uint32_t& reg) {
     set_word(reg, reg - 1);
     return uint16_t(reg) != 0xFFFF;
 }
+
+// The single routines that widen or convert with one double routine and finish with
+// another, keeping D1: _T$LtoF, _T$UtoF, _T$FtoL, _T$FtoU and _T$FtoA. A layout names the
+// two routines and whether D1 comes back with MOVE (N and Z of D1) or MOVEM (the second
+// routine's codes).
+#define WIDEN_LABELS(X) X(start, 0x00) X(first_done, 0x06) X(second_done, 0x0a)
+BZ_SHARED_BODY(two_steps, WIDEN_LABELS) {
+    BZ_ENTRY(WIDEN_LABELS);
+    BZ_LABEL(start, 2);                        // move.l d1,-(a7) (or movem.l) ; bsr.w first
+    guest_push32(cpu.d[1]);
+    BZ_CALL(L::first, L::first_pc, first_done);
+    BZ_LABEL(first_done, 1);                   // bsr second
+    BZ_CALL(L::second, L::second_pc, second_done);
+    BZ_LABEL(second_done, 2);                  // move.l (a7)+,d1 (or movem.l) ; rts
+    cpu.d[1] = guest_pop32();
+    if constexpr (L::restore_with_move) alu_tst<32>(cpu.d[1]);
+    BZ_RTS();
+}
+
+template <uint32_t (*First)(uint32_t), uint32_t FirstPc, uint32_t (*Second)(uint32_t), uint32_t SecondPc,
+          bool RestoreWithMove>
+struct steps {
+    static constexpr uint32_t first_pc = FirstPc, second_pc = SecondPc;
+    static constexpr bool restore_with_move = RestoreWithMove;
+    static uint32_t first(uint32_t pc) { return First(pc); }
+    static uint32_t second(uint32_t pc) { return Second(pc); }
+};
 
 }  // namespace fp

@@ -68,6 +68,12 @@ BZ_ROUTINE(_T$LtoA, "_T$LtoA", LTOA_LABELS) {
     BZ_RTS();
 }
 
+// _T$FtoA: D0 = single; A0 and D2 as _T$DtoA, through _T$FtoD; D1 kept, the codes of
+// _T$DtoA returned.
+#define FTOA_OFFSETS(X) X(start, 0x00) X(first_done, 0x06) X(second_done, 0x08)
+using ftoa_steps = fp::steps<_T$FtoD, fp::FTOD, _T$DtoA, fp::DTOA, false>;
+BZ_SHARED_ROUTINE_AT(_T$FtoA, "_T$FtoA", 0x11a8f8, fp::two_steps, ftoa_steps, FTOA_OFFSETS)
+
 namespace {
 // The two power-of-ten tables: entry k of the coarse one stands for 10^(16k) (k = -20..20),
 // entry k of the fine one for 10^k (k = -17..17). Labels index them with 8k.

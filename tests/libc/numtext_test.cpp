@@ -193,6 +193,27 @@ TEST(DoubleToText, RandomValuesGiveTheirDigits) {
     EXPECT_GT(yields, 0);
 }
 
+// _T$FtoA widens the single first and keeps D1.
+TEST(DoubleToText, SinglesThroughTheDouble) {
+    text_both_ways([&](std::vector<uint64_t>& seen) {
+        struct {
+            float v;
+            const char* digits;
+            int point;
+        } cases[] = {{123.456f, "123456", 3}, {-0.1f, "100000", 0}, {3e-20f, "300000", -19}};
+        for (auto& c : cases) {
+            cpu.a[0] = BUFFER;
+            cpu.d[2] = WHOLE_F << 16 | 6;
+            uint32_t p = call_c(FTOA, {fbits(c.v), 0x77777777});
+            EXPECT_EQ(read_text(BUFFER), c.digits) << c.v;
+            EXPECT_EQ(int32_t(p), c.point);
+            EXPECT_EQ(cpu.n, c.v < 0);
+            EXPECT_EQ(cpu.d[1], 0x77777777u);
+            seen.push_back(p);
+        }
+    });
+}
+
 // A digit count of 0 or less gives an empty string, and a zero whose low long is not 0 still
 // gives zeros.
 TEST(DoubleToText, NoDigitsAskedForAndZeroWithLowBits) {
