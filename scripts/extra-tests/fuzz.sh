@@ -14,8 +14,8 @@ trap 'rm -rf "$work"' EXIT
 for row in "disc 10000 131072" "cue 10000 4096" "config 1000 4096" "script 20000 4096" "snapshot 500 1400000"; do
   set -- $row
   mkdir "$work/$1"
-  # The machine's own save, made afresh, follows the snapshot format as it is today.
-  [ "$1" = snapshot ] && BZ_FUZZ_WRITE_SEED="$work/$1/started.sav" build-fuzz/fuzz/fuzz_snapshot >/dev/null 2>&1
+  # Saves of the machine made afresh follow the snapshot format as it is today.
+  [ "$1" = snapshot ] && BZ_FUZZ_WRITE_SEED="$work/$1" build-fuzz/fuzz/fuzz_snapshot >/dev/null 2>&1
   if ! build-fuzz/fuzz/fuzz_$1 -seed=1 -runs="$2" -max_len="$3" -timeout=10 -rss_limit_mb=4096 \
       "$work/$1" "fuzz/seeds/$1" >"$work/$1.log" 2>&1; then
     grep -v '^\(disc\|\[console\]\)' "$work/$1.log" | tail -40
