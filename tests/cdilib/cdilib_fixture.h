@@ -22,6 +22,7 @@ struct answer {
     bool fail = false;
     uint16_t error = 0;
     std::optional<uint32_t> d0, d1, d2, a0;
+    std::optional<uint32_t> redirect;  // the pc the call returns (a signal handler entered at once)
 };
 
 // While set, every trap is recorded and answered by it; otherwise the real kernel runs.

@@ -23,7 +23,7 @@ uint32_t standin_syscall(uint16_t code, uint32_t pc_after) {
     if (a.d2) cpu.d[2] = *a.d2;
     if (a.a0) cpu.a[0] = *a.a0;
     cpu.c = 0;
-    return pc_after;
+    return a.redirect ? *a.redirect : pc_after;
 }
 
 void prepare(const libctest::module_pcs& m) {
