@@ -13,8 +13,8 @@ namespace bind_children {
 constexpr guest_module this_module = module_test;
 
 // The intro program's stand-in: records its paths (D3) and ends with status 0x1234.
-//   0e3000 move.l d3,$5000 ; move.l #$1234,d1 ; trap #0 F$Exit
-#define CHILD_LABELS(X) X(start, 0x0e3000) X(exit_trap, 0x0e300c) X(after_exit, 0x0e3010)
+//   0e3800 move.l d3,$5000 ; move.l #$1234,d1 ; trap #0 F$Exit
+#define CHILD_LABELS(X) X(start, 0x0e3800) X(exit_trap, 0x0e380c) X(after_exit, 0x0e3810)
 BZ_ROUTINE(child, "child", CHILD_LABELS) {
     BZ_ENTRY(CHILD_LABELS);
     BZ_LABEL(start, 2);
@@ -26,8 +26,8 @@ BZ_ROUTINE(child, "child", CHILD_LABELS) {
 }
 
 // A C signal handler: counts its calls and records the signal (D0) and A6.
-//   0e3100 addq.l #1,$5010 ; move.l d0,$5014 ; move.l a6,$5018 ; rts
-#define HANDLER_LABELS(X) X(start, 0x0e3100)
+//   0e3900 addq.l #1,$5010 ; move.l d0,$5014 ; move.l a6,$5018 ; rts
+#define HANDLER_LABELS(X) X(start, 0x0e3900)
 BZ_ROUTINE(handler, "handler", HANDLER_LABELS) {
     BZ_ENTRY(HANDLER_LABELS);
     BZ_LABEL(start, 4);
@@ -43,7 +43,7 @@ using namespace heaptest;
 using bztest::call_c;
 using libctest::ERRNO;
 
-constexpr uint32_t HANDLER = 0x0e3100, HANDLER_CALLS = 0x5010, HANDLER_SIGNAL = 0x5014, HANDLER_A6 = 0x5018;
+constexpr uint32_t HANDLER = 0x0e3900, HANDLER_CALLS = 0x5010, HANDLER_SIGNAL = 0x5014, HANDLER_A6 = 0x5018;
 constexpr uint32_t NAME = 0x6000, NAME2 = 0x6040, STATUS = 0x6080;
 // Game-only bindings.
 constexpr uint32_t MODLOAD = 0x11a4b6, MUNLINK = 0x11a4cc, MODCLOAD = 0x11a7de, MAKE_MODULE = 0x11a80a,
@@ -322,7 +322,7 @@ TEST(ProcessBindings, AForkedIntroProgramIsWaitedForWithItsStatus) {
     bztest::temp_dir dir;
     kt::module_spec spec;
     spec.name = "cdi_bumper";
-    spec.exec = 0x3000;  // its entry is the child routine at 0x0e3000
+    spec.exec = 0x3800;  // its entry is the child routine at 0x0e3800
     spec.mem = 0x200;
     open_disc_with(dir, spec);
     for (uint32_t pc : {OS9FORK, OS9FORKC}) {
