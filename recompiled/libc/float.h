@@ -64,6 +64,47 @@ inline bool dbra(uint32_t& reg) {
     return uint16_t(reg) != 0xFFFF;
 }
 
+// The end of the adder's, the multiplier's and the divider's frames: Z and N of the result
+// into the status byte, the status to the condition codes, the saved registers restored,
+// TRAPV, RTS. `from` is the pc of the block entered.
+struct status_end_pcs {
+    uint32_t clear, test, zero, sign, negative, end, trapv;
+    uint16_t saves;
+};
+constexpr status_end_pcs DADD_END{0, 0x11af82, 0x11af86, 0x11af8a, 0x11af8c, 0x11af90, 0x11af96, 0x00f0};
+constexpr status_end_pcs DMUL_END{0x11b44a, 0x11b44c, 0x11b450, 0x11b454, 0x11b456, 0x11b45a, 0x11b460, 0x00fc};
+constexpr status_end_pcs DDIV_END{0x11b5fc, 0x11b5fe, 0x11b602, 0x11b606, 0x11b608, 0x11b612, 0x11b618, 0x00fc};
+
+inline uint32_t status_end(const status_end_pcs& at, uint32_t from) {
+    auto& d = cpu.d;
+    if (from == at.test) goto test;
+    if (from == at.zero) goto zero;
+    if (from == at.sign) goto sign;
+    if (from == at.negative) goto negative;
+    if (from == at.end) goto end;
+    bz::enter_block(at.clear, 1);              // moveq #0,d5
+    d[5] = alu_logic<32>(0);
+test:
+    bz::enter_block(at.test, 2);               // tst.l d0 ; bne.s sign
+    alu_tst<32>(d[0]);
+    if (cc_ne()) goto sign;
+zero:
+    bz::enter_block(at.zero, 1);               // bset #2,d5
+    d[5] = fp::bset(d[5], 2);
+sign:
+    bz::enter_block(at.sign, 1);               // bpl.s end
+    if (cc_pl()) goto end;
+negative:
+    bz::enter_block(at.negative, 1);           // bset #3,d5
+    d[5] = fp::bset(d[5], 3);
+end:
+    bz::enter_block(at.end, 4);                // move d5,ccr ; movem.l (a7)+,saves ; trapv ; rts
+    fp::move_ccr(d[5]);
+    bz::movem_pop(at.saves);
+    BZ_TRAPV(at.trapv);
+    BZ_RTS();
+}
+
 // The single routines that widen or convert with one double routine and finish with
 // another, keeping D1: _T$LtoF, _T$UtoF, _T$FtoL, _T$FtoU and _T$FtoA. A layout names the
 // two routines and whether D1 comes back with MOVE (N and Z of D1) or MOVEM (the second

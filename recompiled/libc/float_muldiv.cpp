@@ -24,44 +24,6 @@ void multiply_mantissas() {
     d[0] = uint32_t(hi >> 16);
 }
 
-// The end of the multiplier's and the divider's frames: Z and N of the result into the
-// status byte, the status to the condition codes, D2-D7 restored, TRAPV, RTS. `from` is
-// the pc of the block entered.
-struct status_end_pcs {
-    uint32_t clear, test, zero, sign, negative, end, trapv;
-};
-constexpr status_end_pcs DMUL_END{0x11b44a, 0x11b44c, 0x11b450, 0x11b454, 0x11b456, 0x11b45a, 0x11b460};
-constexpr status_end_pcs DDIV_END{0x11b5fc, 0x11b5fe, 0x11b602, 0x11b606, 0x11b608, 0x11b612, 0x11b618};
-
-uint32_t status_end(const status_end_pcs& at, uint32_t from) {
-    auto& d = cpu.d;
-    if (from == at.test) goto test;
-    if (from == at.zero) goto zero;
-    if (from == at.sign) goto sign;
-    if (from == at.negative) goto negative;
-    if (from == at.end) goto end;
-    bz::enter_block(at.clear, 1);              // moveq #0,d5
-    d[5] = alu_logic<32>(0);
-test:
-    bz::enter_block(at.test, 2);               // tst.l d0 ; bne.s sign
-    alu_tst<32>(d[0]);
-    if (cc_ne()) goto sign;
-zero:
-    bz::enter_block(at.zero, 1);               // bset #2,d5
-    d[5] = bset(d[5], 2);
-sign:
-    bz::enter_block(at.sign, 1);               // bpl.s end
-    if (cc_pl()) goto end;
-negative:
-    bz::enter_block(at.negative, 1);           // bset #3,d5
-    d[5] = bset(d[5], 3);
-end:
-    bz::enter_block(at.end, 4);                // move d5,ccr ; movem.l (a7)+,d2-d7 ; trapv ; rts
-    fp::move_ccr(d[5]);
-    bz::movem_pop(0x00fc);
-    BZ_TRAPV(at.trapv);
-    BZ_RTS();
-}
 }  // namespace
 
 // _T$DMul: D0:D1 := D0:D1 x D2:D3; CCR N and Z of D0, V, C and X clear. Keeps D2-D7.
@@ -177,17 +139,17 @@ BZ_ROUTINE(_T$DMul, "_T$DMul", DMUL_LABELS) {
     set_word(d[7], 0);
     d[0] = alu_logic<32>(d[0] | d[7]);
 clear_status:
-    return status_end(DMUL_END, BZ_PC(clear_status));
+    return fp::status_end(fp::DMUL_END, BZ_PC(clear_status));
 test:
-    return status_end(DMUL_END, BZ_PC(test));
+    return fp::status_end(fp::DMUL_END, BZ_PC(test));
 test_zero:
-    return status_end(DMUL_END, BZ_PC(test_zero));
+    return fp::status_end(fp::DMUL_END, BZ_PC(test_zero));
 test_sign:
-    return status_end(DMUL_END, BZ_PC(test_sign));
+    return fp::status_end(fp::DMUL_END, BZ_PC(test_sign));
 test_negative:
-    return status_end(DMUL_END, BZ_PC(test_negative));
+    return fp::status_end(fp::DMUL_END, BZ_PC(test_negative));
 end:
-    return status_end(DMUL_END, BZ_PC(end));
+    return fp::status_end(fp::DMUL_END, BZ_PC(end));
     BZ_LABEL(zero, 3);                         // moveq #0,d0 ; moveq #0,d1 ; bra.s clear_status
     d[0] = 0;
     d[1] = alu_logic<32>(0);
@@ -376,17 +338,17 @@ BZ_ROUTINE(_T$DDiv, "_T$DDiv", DDIV_LABELS) {
     BZ_LABEL(pack_or, 1);                      // or.l d4,d0
     d[0] = alu_logic<32>(d[0] | d[4]);
 clear_status:
-    return status_end(DDIV_END, BZ_PC(clear_status));
+    return fp::status_end(fp::DDIV_END, BZ_PC(clear_status));
 test:
-    return status_end(DDIV_END, BZ_PC(test));
+    return fp::status_end(fp::DDIV_END, BZ_PC(test));
 test_zero:
-    return status_end(DDIV_END, BZ_PC(test_zero));
+    return fp::status_end(fp::DDIV_END, BZ_PC(test_zero));
 test_sign:
-    return status_end(DDIV_END, BZ_PC(test_sign));
+    return fp::status_end(fp::DDIV_END, BZ_PC(test_sign));
 test_negative:
-    return status_end(DDIV_END, BZ_PC(test_negative));
+    return fp::status_end(fp::DDIV_END, BZ_PC(test_negative));
 end:
-    return status_end(DDIV_END, BZ_PC(end));
+    return fp::status_end(fp::DDIV_END, BZ_PC(end));
 }
 
 // _T$DCmp: the two doubles compared as sign and magnitude bit patterns; CCR only:

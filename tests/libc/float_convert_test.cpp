@@ -16,8 +16,6 @@ double package_int(double x) {
     if (std::fabs(x) < 1) return std::copysign(1.0, x);
     return std::nearbyint(x);
 }
-// A zero of either sign is +0 in the package.
-uint64_t plus_zero(double v) { return v == 0 ? 0 : bits(v); }
 
 TEST(FloatConversions, Cases) {
     struct conv_case {
@@ -127,10 +125,10 @@ TEST(FloatConversions, RandomValuesAgreeWithTheHost) {
                 ASSERT_EQ(call_d(DTOU, v) >> 32, x < 0 ? 0u - mag : mag);
             }
             ASSERT_EQ(call_d(DTOF, v) >> 32, fbits(float(x)));
-            ASSERT_EQ(call_d(DINT, v), plus_zero(package_int(x)));
+            ASSERT_EQ(call_d(DINT, v), plus_zero_bits(package_int(x)));
             double ip = std::trunc(x);
-            ASSERT_EQ(call_d(DTRN, v), plus_zero(ip));
-            ASSERT_EQ(d23(), plus_zero(x - ip));
+            ASSERT_EQ(call_d(DTRN, v), plus_zero_bits(ip));
+            ASSERT_EQ(d23(), plus_zero_bits(x - ip));
             float f = float(x);
             ASSERT_EQ(call_d(FTOD, uint64_t(fbits(f)) << 32), bits(double(f)));
             ASSERT_EQ(call_d(FINT, uint64_t(fbits(f)) << 32) >> 32, fbits(float(package_int(f))));

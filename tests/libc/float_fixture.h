@@ -24,6 +24,8 @@ inline double value(uint64_t b) {
     std::memcpy(&v, &b, 8);
     return v;
 }
+// A zero of either sign is +0 in the package.
+inline uint64_t plus_zero_bits(double v) { return v == 0 ? 0 : bits(v); }
 inline uint32_t fbits(float v) {
     uint32_t b;
     std::memcpy(&b, &v, 4);
