@@ -71,12 +71,13 @@ enum class tail_kind : uint8_t {
     ok,       // BRA to the exit that leaves D0 as the call left it
     ok0,      // BRA to the exit that returns 0
     result,   // BCS.W to the failure exit; MOVE.L result,D0; BRA to the exit that leaves D0
-    inline_,  // BCC.S exit; errno := D1; MOVEQ #-1,result; exit: [MOVE.L D1,D0] restore; UNLK; RTS
+    inline_,  // BCC.S exit; errno := D1; MOVEQ #-1,result; exit: [MOVE.L D1,D0] restore; [UNLK;] RTS
 };
 
 struct binding_row {
     uint32_t start = 0;
-    uint16_t saves = 0;   // LINK A5,#0 then MOVEM.L saves,-(A7) (a single register: MOVE.L)
+    bool link = true;     // the frame begins with LINK A5,#0 (without it, stacked arguments are d(A7))
+    uint16_t saves = 0;   // then MOVEM.L saves,-(A7) (a single register: MOVE.L)
     uint16_t saves2 = 0;  // a second save below the first, taken back right after the trap
     bop entry[6] = {};    // the set-up, in order
     bool entry_bra = false;  // the set-up ends in a BRA to where the code continues
@@ -201,10 +202,14 @@ template <const binding_row* R> uint32_t binding_trap() {
 
 template <const binding_row* R> uint32_t binding_inline_exit() {
     constexpr int n = reg_count(R->saves);
-    enter_block(R->trap_pc + 12, R->result_d1 + (n ? 1 : 0) + 2);
+    enter_block(R->trap_pc + 12, R->result_d1 + (n ? 1 : 0) + R->link + 1);
     if (R->result_d1) cpu.d[0] = alu_logic<32>(cpu.d[1]);
-    movem_load(cpu.a[5] - 4 * n, R->saves);
-    unlk(5);
+    if constexpr (R->link) {
+        movem_load(cpu.a[5] - 4 * n, R->saves);  // MOVEM.L -4n(A5),saves ; UNLK A5
+        unlk(5);
+    } else {
+        movem_pop(R->saves);
+    }
     return guest_pop32();
 }
 
@@ -239,9 +244,9 @@ template <const binding_row* R> uint32_t binding_after() {
 }
 
 template <const binding_row* R> uint32_t binding_start() {
-    constexpr int n = 1 + (R->saves ? 1 : 0) + (R->saves2 ? 1 : 0) + op_count(R->entry, 6) + R->entry_bra;
+    constexpr int n = R->link + (R->saves ? 1 : 0) + (R->saves2 ? 1 : 0) + op_count(R->entry, 6) + R->entry_bra;
     enter_block(R->start, n);
-    link(5, 0);
+    if constexpr (R->link) link(5, 0);
     movem_push(R->saves);
     movem_push(R->saves2);
     run_ops(R->entry);

@@ -6,8 +6,18 @@
 #include <utility>
 
 #include "runtime/hooks.h"
-#include "runtime/recomp.h"
+#include "runtime/recomp_binding.h"
 #include "tests/libc/libc_fixture.h"
+
+// A driver-style binding of the engine: no LINK, the save list alone, a stacked argument
+// read from A7, its exit inside.
+namespace driver_rows {
+constexpr guest_module this_module = module_test;
+inline constexpr bz::binding_row driver{.start = 0x0e3300, .link = false, .saves = bz::frame_saves,
+    .entry = {bz::movea(bz::A0, bz::D1), bz::move_l_sp(bz::D2, 16), bz::move_w_imm(bz::D1, 0x2d)},
+    .trap_pc = 0x0e330c, .code = 0x8e, .tail = bz::tail_kind::inline_, .result = bz::D0};
+BZ_BINDING(driver_binding, "driver_binding", driver)
+}  // namespace driver_rows
 
 namespace {
 using namespace libctest;
@@ -457,6 +467,29 @@ TEST(Bindings, ParsepathWalksNamesDotsAndSlashes) {
             ASSERT_EQ(traps.size(), r.names.size());
             for (size_t i = 0; i < traps.size(); i++) EXPECT_EQ(traps[i].r[A0], NAME + r.names[i]);
             EXPECT_EQ(cpu.d[1], 0u);
+            expect_kept(GAME);
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Bindings, AFrameWithoutLinkTakesItsArgumentsFromTheStack) {
+    for (uint16_t error : {uint16_t(0), uint16_t(0x00f4)}) {
+        both_ways(GAME, [&](std::vector<uint64_t>& seen) {
+            build_dispatch_index_for(PROGRAM_MODULES | MODULE_BIT(module_test));
+            seen.push_back(call_through_stand_in(GAME, 0x0e3300, {7, 0x00120000, 0x99}, {{}, {error}}));
+            ASSERT_EQ(traps.size(), 1u);
+            EXPECT_EQ(traps[0].site, 0x0e330cu);
+            EXPECT_EQ(traps[0].r[D0], 7u);
+            EXPECT_EQ(traps[0].r[D1], 0x0012002du);
+            EXPECT_EQ(traps[0].r[D2], 0x99u);
+            EXPECT_EQ(traps[0].r[A0], 0x00120000u);
+            EXPECT_EQ(cpu.d[0], error ? 0xFFFFFFFFu : 7u);
+            EXPECT_EQ(guest_rl(static_at(GAME, ERRNO)), error ? 0x001200f4u : ERRNO_MARK);
+            EXPECT_EQ(cpu.d[1], 0x00120000u);
             expect_kept(GAME);
         });
     }
