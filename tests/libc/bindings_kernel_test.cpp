@@ -168,3 +168,28 @@ TEST(BindingsOnTheKernel, TheClockReadsTheFixedMomentOfAHeadlessRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BindingsOnTheKernel, EventValuesThroughSetReadAndTheirErrors) {
+    kernel_libc m;
+    bztest::poke_string(NAME, "counter");
+    uint32_t id = bztest::call_c(EV_CREAT, {2, 0, 0, NAME});
+    constexpr uint32_t EV_SET = 0x11a434, EV_SETR = 0x11a43e, EV_READ = 0x11a40c, EV_INFO = 0x11a3e4,
+                       EV_DELETE = 0x11a3d6, EV_SIGNAL = 0x11a3f2, EV_PULSE = 0x11a42a;
+    EXPECT_EQ(bztest::call_c(EV_SET, {id, 5, 0}), 2u);   // the previous value
+    EXPECT_EQ(bztest::call_c(EV_SETR, {id, 5, 0}), 5u);  // then 10
+    EXPECT_EQ(bztest::call_c(EV_READ, {id}), 10u);
+    EXPECT_EQ(bztest::call_c(EV_SIGNAL, {id, 0x8000}), 0x8008u);
+    EXPECT_EQ(bztest::call_c(EV_PULSE, {id, 7, 0x8000}), 0x8009u);
+    EXPECT_EQ(bztest::call_c(EV_INFO, {id, BUF}), 0xFFFFFFFFu);
+    EXPECT_EQ(m.errno_value(), 166u);
+    guest_wl(static_at(GAME, ERRNO), 0);
+    EXPECT_EQ(bztest::call_c(EV_READ, {0x10000}), 0xFFFFFFFFu);
+    EXPECT_EQ(m.errno_value(), 166u);
+    EXPECT_EQ(bztest::call_c(EV_DELETE, {NAME}), NAME);
+    EXPECT_EQ(bztest::call_c(EV_LINK, {NAME}), 0xFFFFFFFFu);
+    EXPECT_EQ(m.errno_value(), 167u);
+}
+
+}  // namespace

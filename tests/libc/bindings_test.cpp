@@ -496,3 +496,55 @@ TEST(Bindings, AFrameWithoutLinkTakesItsArgumentsFromTheStack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exits entered with a binding's frame built by hand (LINK A5,#0 ; MOVEM.L D1-D2/A0).
+struct exit_case {
+    uint32_t pc;
+    uint8_t c;
+    uint32_t d0;     // D0 after
+    uint64_t flags;  // XNZVC after
+    bool stores;     // errno := D1
+};
+
+TEST(Bindings, TheExitsRestoreTheFrameAndSetTheResult) {
+    const exit_case rows[] = {
+        {0x11a85e, 0, 0x1234, 0x1a, false},        // _sysret, C clear: D0 and N, Z, V as they came
+        {0x11a85e, 1, 0xFFFFFFFFu, 0x18, true},    // _sysret, C set: on into _os9err
+        {0x11a860, 0, 0xFFFFFFFFu, 0x18, true},    // _os9err
+        {0x11a868, 0, 0, 0x14, false},             // _sysret0, C clear: 0
+        {0x11a868, 1, 0xFFFFFFFFu, 0x18, true},    // _sysret0, C set: back to _os9err
+    };
+    for (const exit_case& r : rows) {
+        SCOPED_TRACE(std::to_string(r.pc) + " c=" + std::to_string(r.c));
+        both_ways(GAME, [&](std::vector<uint64_t>& seen) {
+            guest_wl(static_at(GAME, ERRNO), ERRNO_MARK);
+            guest_push32(bztest::SENTINEL_PC);
+            bz::link(5, 0);
+            cpu.d[1] = 0x11111111;
+            cpu.d[2] = KEEP[2];
+            cpu.a[0] = KEEP[8];
+            bz::movem_push(0x0106);
+            cpu.d[0] = 0x1234;
+            cpu.d[1] = 0x000300dd;  // a failed call with 3 in D1's high word
+            cpu.d[2] = 0;
+            cpu.a[0] = 0;
+            cpu.x = 1;
+            cpu.n = 1;
+            cpu.z = 0;
+            cpu.v = 1;
+            cpu.c = r.c;
+            cpu.pc = r.pc;
+            for (int step = 0; cpu.pc != bztest::SENTINEL_PC && step < 100; step++) run_guest_step(false);
+            seen.push_back(cpu.d[0]);
+            EXPECT_EQ(cpu.d[0], r.d0);
+            EXPECT_EQ(flags(), r.flags);
+            EXPECT_EQ(guest_rl(static_at(GAME, ERRNO)), r.stores ? 196829u : ERRNO_MARK);
+            EXPECT_EQ(cpu.d[1], 0x11111111u);
+            expect_kept(GAME);
+        });
+    }
+}
+
+}  // namespace
