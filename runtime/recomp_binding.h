@@ -31,7 +31,7 @@ constexpr int reg_count(uint16_t list) {
 }
 
 // One set-up instruction of a binding.
-enum class op_kind : uint8_t { none, move_l, move_w, movea_l, moveq, exg, or_w, bset, movem_args };
+enum class op_kind : uint8_t { none, move_l, move_w, movea_l, moveq, exg, or_w, bset, movem_args, swap };
 enum class src_kind : uint8_t { reg, imm, arg, sp };  // a register, #imm, d(A5), d(A7)
 struct bop {
     op_kind kind = op_kind::none;
@@ -54,6 +54,10 @@ constexpr bop or_w_imm(uint8_t d, int32_t imm) { return {op_kind::or_w, d, src_k
 constexpr bop or_w_sp(uint8_t d, int32_t disp) { return {op_kind::or_w, d, src_kind::sp, disp}; }
 constexpr bop bset(uint8_t d, int32_t bit) { return {op_kind::bset, d, src_kind::imm, bit}; }
 constexpr bop movem_args(uint16_t list, int32_t disp) { return {op_kind::movem_args, 0, src_kind::arg, disp, list}; }
+// Forms the CD-i library's driver bindings use (runtime/recomp_driver.h).
+constexpr bop move_w_sp(uint8_t d, int32_t disp) { return {op_kind::move_w, d, src_kind::sp, disp}; }
+constexpr bop movea_sp(uint8_t a, int32_t disp) { return {op_kind::movea_l, a, src_kind::sp, disp}; }
+constexpr bop swap(uint8_t d) { return {op_kind::swap, d, src_kind::reg, d}; }
 
 // The shared exits a library's bindings jump to: success with D0 as left, success with 0,
 // and the failure tail that stores D1 into errno.
@@ -161,6 +165,7 @@ inline void run_op(const bop& o) {
         cpu.d[o.dst] |= 1u << o.v;
         break;
     case op_kind::movem_args: movem_load(op_source(o), o.list); break;
+    case op_kind::swap: cpu.d[o.dst] = alu_logic<32>(cpu.d[o.dst] << 16 | cpu.d[o.dst] >> 16); break;
     }
 }
 template <size_t N> inline void run_ops(const bop (&ops)[N]) {

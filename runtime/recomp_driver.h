@@ -15,40 +15,43 @@
 //    .trap = 0x11751c, .code = I_SETSTT, .tail = tail_kind::inline_, .ok = ok_kind::zero,
 //    .restore = 0x117524, .fail = 0x11752a},
 //
-// Rows hold the game module's pcs; a copy subtracts its distance.
+// Rows hold the game module's pcs; a copy subtracts its distance. The set-up instructions
+// are the C library's binding ops (recomp_binding.h); the frame, the staged group bodies,
+// the tails and the module copies are this engine's.
 #pragma once
 #include <array>
 
-#include "runtime/recomp.h"
+#include "runtime/recomp_binding.h"
 
 namespace bz::drv {
 
-enum : uint8_t { D0, D1, D2, D3, D4, D5, D6, D7, A0, A1, A2, A3, A4, A5, A6, A7 };
+using bz::A0;
+using bz::A1;
+using bz::A7;
+using bz::bop;
+using bz::D0;
+using bz::D1;
+using bz::D2;
+using bz::D3;
+using bz::D4;
+using bz::D5;
+using bz::D6;
+using bz::D7;
+using bz::move_l;
+using bz::move_l_sp;
+using bz::move_w;
+using bz::move_w_imm;
+using bz::move_w_sp;
+using bz::movea;
+using bz::movea_sp;
+using bz::moveq;
+using bz::swap;
 constexpr uint16_t I_GETSTT = 0x8d, I_SETSTT = 0x8e;
-
-// One set-up instruction.
-enum class op_kind : uint8_t { none, move_l, move_w, movea_l, moveq, swap };
-enum class src_kind : uint8_t { reg, imm, sp };  // a register, #imm, d(A7)
-struct dop {
-    op_kind kind = op_kind::none;
-    uint8_t dst = 0;
-    src_kind src = src_kind::reg;
-    int32_t v = 0;
-};
-constexpr dop move_l(uint8_t d, uint8_t from) { return {op_kind::move_l, d, src_kind::reg, from}; }
-constexpr dop move_l_sp(uint8_t d, int32_t disp) { return {op_kind::move_l, d, src_kind::sp, disp}; }
-constexpr dop move_w(uint8_t d, uint8_t from) { return {op_kind::move_w, d, src_kind::reg, from}; }
-constexpr dop move_w_imm(uint8_t d, int32_t imm) { return {op_kind::move_w, d, src_kind::imm, imm}; }
-constexpr dop move_w_sp(uint8_t d, int32_t disp) { return {op_kind::move_w, d, src_kind::sp, disp}; }
-constexpr dop movea(uint8_t a, uint8_t from) { return {op_kind::movea_l, a, src_kind::reg, from}; }
-constexpr dop movea_sp(uint8_t a, int32_t disp) { return {op_kind::movea_l, a, src_kind::sp, disp}; }
-constexpr dop moveq(uint8_t d, int32_t imm) { return {op_kind::moveq, d, src_kind::imm, imm}; }
-constexpr dop swap(uint8_t d) { return {op_kind::swap, d, src_kind::reg, d}; }
 
 // A block of a head's code between its set-up and its trap, where members join.
 struct stage {
     uint32_t pc = 0;
-    dop ops[6] = {};
+    bop ops[6] = {};
     bool bra = false;  // ends in a BRA to the next stage
 };
 
@@ -69,7 +72,7 @@ struct row {
     uint32_t start = 0;
     uint16_t saves = 0;  // MOVEM.L saves,-(A7) (bit 0 = D0 ... bit 8 = A0)
     bool link = false;   // LINK A5,#0 first
-    dop entry[10] = {};
+    bop entry[10] = {};
     bool entry_bra = false;  // the entry block ends in a BRA to where it continues
     int8_t head = -1;        // the row whose code this one continues in; -1: its own
     int8_t join = 0;         // the head's stage where it continues (nstages: the trap)
@@ -118,12 +121,6 @@ constexpr uint64_t row_bit(int index) { return 1ull << index; }
 
 // The pc of a game pc in this copy.
 constexpr uint32_t at(const family& f, uint32_t gpc) { return gpc - f.distance; }
-
-constexpr int op_count(const dop* ops, int n) {
-    int c = 0;
-    for (int i = 0; i < n; i++) c += ops[i].kind != op_kind::none;
-    return c;
-}
 
 // The routine whose code runs from a row's join on.
 constexpr const row& code_row(const family& f, const row& r) { return r.head < 0 ? r : f.rows[r.head]; }
@@ -183,27 +180,6 @@ constexpr label_list tail_labels(const family& f, tail_id t) {
         l.add(at(f, f.tails->sysret + 2));
     }
     return l;
-}
-
-// One set-up instruction, with its flags (MOVEA leaves them).
-inline void run_op(const dop& o) {
-    uint32_t v = 0;
-    switch (o.src) {
-    case src_kind::reg: v = reg_ref(o.v); break;
-    case src_kind::imm: v = uint32_t(o.v); break;
-    case src_kind::sp: v = o.kind == op_kind::move_w ? guest_rw(cpu.a[7] + uint32_t(o.v)) : guest_rl(cpu.a[7] + uint32_t(o.v)); break;
-    }
-    switch (o.kind) {
-    case op_kind::none: break;
-    case op_kind::move_l:
-    case op_kind::moveq: reg_ref(o.dst) = alu_logic<32>(v); break;
-    case op_kind::move_w: set_word(reg_ref(o.dst), alu_logic<16>(v)); break;
-    case op_kind::movea_l: reg_ref(o.dst) = v; break;
-    case op_kind::swap: reg_ref(o.dst) = alu_logic<32>(v << 16 | v >> 16); break;
-    }
-}
-inline void run_ops(const dop* ops, int n) {
-    for (int i = 0; i < n; i++) run_op(ops[i]);
 }
 
 uint32_t run_code(const family& f, const row& c, uint32_t gpc);
@@ -318,7 +294,7 @@ inline uint32_t from_stage(const family& f, const row& c, int i) {
     for (; i < c.nstages; i++) {
         const stage& s = c.stages[i];
         enter_block(at(f, s.pc), op_count(s.ops, 6) + s.bra);
-        run_ops(s.ops, 6);
+        run_ops(s.ops);
     }
     return trap_site(f, c);
 }
@@ -336,7 +312,7 @@ inline uint32_t run_start(const family& f, const row& r) {
     enter_block(at(f, r.start), n);
     if (r.link) link(5, 0);
     movem_push(r.saves);
-    run_ops(r.entry, 10);
+    run_ops(r.entry);
     const row& c = code_row(f, r);
     uint32_t to = r.join < c.nstages ? c.stages[r.join].pc : c.trap;
     if (r.entry_bra && yields(r.start, to)) return at(f, to);

@@ -18,20 +18,20 @@ enum : int8_t {
 };
 
 // A member that loads the status code (and what else it takes) and branches to a trap site.
-constexpr row to_site(uint32_t start, int8_t head, std::initializer_list<dop> ops, bool bra = true) {
+constexpr row to_site(uint32_t start, int8_t head, std::initializer_list<bop> ops, bool bra = true) {
     row r{.start = start, .saves = D1_D2_A0, .entry_bra = bra, .head = head, .join = 0};
     int i = 0;
-    for (const dop& o : ops) r.entry[i++] = o;
+    for (const bop& o : ops) r.entry[i++] = o;
     return r;
 }
 // A member with its own trap site; `next` is the block after its BCS, which returns 0 or
 // the given register.
-constexpr row own_trap(uint32_t start, std::initializer_list<dop> ops, uint32_t trap, uint16_t code, uint32_t next,
+constexpr row own_trap(uint32_t start, std::initializer_list<bop> ops, uint32_t trap, uint16_t code, uint32_t next,
                        int8_t result = -1, bool bra = false, tail_kind tail = tail_kind::shared) {
     row r{.start = start, .saves = D1_D2_A0, .entry_bra = bra, .trap = trap, .code = code, .tail = tail,
           .next = next, .result = result};
     int i = 0;
-    for (const dop& o : ops) r.entry[i++] = o;
+    for (const bop& o : ops) r.entry[i++] = o;
     return r;
 }
 

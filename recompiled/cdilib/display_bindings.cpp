@@ -18,7 +18,7 @@ enum : int8_t {
 };
 
 // A member: the head's save list, the function code (and one more load), a branch back.
-constexpr row member(uint32_t start, uint16_t saves, int8_t head, int8_t join, dop fn, dop more = {}) {
+constexpr row member(uint32_t start, uint16_t saves, int8_t head, int8_t join, bop fn, bop more = {}) {
     row r{.start = start, .saves = saves, .entry = {fn, more}, .entry_bra = true, .head = head, .join = join};
     return r;
 }
