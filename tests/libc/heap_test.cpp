@@ -411,7 +411,9 @@ const char* const built[] = {"heap_add_block", "heap_grow", "_lmalloc", "heap_in
                              "heap_check_block", "heap_in_region", "calloc", "_lcalloc", "heap_release_blocks",
                              "modlink", "modload", "munlink", "munload", "ebrk", "ibrk", "sbrk", "_srqmem", "_srtmem",
                              "srqcmem", "modcload", "make_module", "kill", "wait", "setpr", "chainc", "chain",
-                             "os9forkc", "os9fork", "_sigint", "intercept_stub", "sigmask"};
+                             "os9forkc", "os9fork", "_sigint", "intercept_stub", "sigmask", "copy_string_end",
+                             "exec_alloc_params", "exec_free_params", "copy_bytes_counted", "os9exec", "modloadp",
+                             "env_name_match", "getenv"};
 bool is_built(const char* name) {
     for (const char* b : built)
         if (std::string(b) == name) return true;
@@ -457,7 +459,7 @@ TEST(HeapAndBindingDeclarations, EveryLabelIsAcceptedAndTheManifestCountsHold) {
             }
         }
     }
-    EXPECT_EQ(checked, 38 + 18);  // the game's routines and the intro's copies
+    EXPECT_EQ(checked, 46 + 18);  // the game's routines and the intro's copies
 }
 
 }  // namespace
