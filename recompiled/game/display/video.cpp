@@ -65,7 +65,7 @@ constexpr uint16_t D4_A0 = 0x0110;
 // is compared.
 constexpr uint32_t TOKEN_1_LEN = 0x114142, TOKEN_1 = 0x114145;
 constexpr uint32_t TOKEN_2_LEN = 0x114148, TOKEN_2 = 0x11414c;
-constexpr uint16_t D4_D7_A2 = 0x04f0;
+constexpr uint16_t D4_D7_A0_A2 = 0x05f0;
 
 // init_vidmem: a region's address is the one stored before it plus that region's size.
 constexpr uint32_t FORM2 = 2324;
@@ -78,7 +78,7 @@ void derive(uint32_t field, uint32_t from, int32_t size) {
 
 // set_up_clut: one colour load into the 64-long local, D6 counting, A2 on the table.
 constexpr uint32_t CLUT_LOCALS = 4 * 64;
-constexpr uint16_t D4_D6_A2 = 0x0470;
+constexpr uint16_t D4_D6_A0_A2 = 0x0570;
 bool fill_colour() {
     uint32_t i = cpu.d[6] & 0xffff;
     uint32_t rgb = uint32_t(guest_rb(cpu.a[2])) << 16 | guest_rb(cpu.a[2] + 1) << 8 | guest_rb(cpu.a[2] + 2);
@@ -322,7 +322,7 @@ BZ_ROUTINE(init_videnv, "init_videnv", INIT_VIDENV_LABELS) {
 BZ_ROUTINE(set_comp_mode, "set_comp_mode", SET_COMP_MODE_LABELS) {
     BZ_ENTRY(SET_COMP_MODE_LABELS);
     BZ_LABEL(start, 5);                // link ; movem ; d4 = flag address, d5 = path ; csd_devparam(name)
-    bz::open_frame(0, D4_D7_A2);
+    bz::open_frame(0, D4_D7_A0_A2);
     cpu.d[4] = cpu.d[1];
     cpu.d[5] = guest_rl(cpu.a[5] + 8);
     BZ_CALL_PC(lib::csd_devparam, got_text);
@@ -409,7 +409,7 @@ BZ_ROUTINE(set_comp_mode, "set_comp_mode", SET_COMP_MODE_LABELS) {
     BZ_LABEL(interlace_set, 1);        // moveq #0,d0
     cpu.d[0] = alu_logic<32>(0);
     BZ_LABEL(done, 3);                 // movem ; unlk ; rts
-    bz::close_frame(D4_D7_A2);
+    bz::close_frame(D4_D7_A0_A2);
     BZ_RTS();
 }
 
@@ -476,7 +476,7 @@ BZ_ROUTINE(init_vidmem, "init_vidmem", INIT_VIDMEM_LABELS) {
 BZ_ROUTINE(set_up_clut, "set_up_clut", SET_UP_CLUT_LABELS) {
     BZ_ENTRY(SET_UP_CLUT_LABELS);
     BZ_LABEL(start, 16);               // link ; movem ; the key word ; dc_wrfi(+0, fct, 5, word)
-    bz::open_frame(CLUT_LOCALS, D4_D6_A2);
+    bz::open_frame(CLUT_LOCALS, D4_D6_A0_A2);
     cpu.d[4] = cpu.d[0];
     cpu.d[5] = cpu.d[1];
     cpu.a[2] = guest_rl(cpu.a[5] + 8);
@@ -507,7 +507,7 @@ BZ_ROUTINE(set_up_clut, "set_up_clut", SET_UP_CLUT_LABELS) {
     BZ_CALL_PC(lib::dc_wrfct, written_2);
     BZ_LABEL(written_2, 4);            // lea 12(a7),a7 ; movem ; unlk ; rts
     cpu.a[7] += 12;
-    bz::close_frame(D4_D6_A2);
+    bz::close_frame(D4_D6_A0_A2);
     BZ_RTS();
 }
 
