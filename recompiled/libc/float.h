@@ -105,6 +105,53 @@ end:
     BZ_RTS();
 }
 
+// Rounding to nearest, ties to even, on the guard long D2, of which NormD, AddNormD and the
+// decrement each carry a copy: D1 + 1 when the round bit is set, the carry into D0, a carry
+// out of the hidden bit shifting back with the exponent word stepped, a tie clearing bit 0.
+// `from` is the block entered; the routine goes on at its own next block.
+struct guard_round_pcs {
+    uint32_t test, round_up, carry, carry_out, no_carry, tie;
+    int test_count;  // the test's block: tst.l d2 ; bpl.s (NormD sets the hidden bit first)
+    int exponent;    // the data register of the exponent word
+};
+constexpr guard_round_pcs NORMD_ROUND{0x11b84a, 0x11b852, 0x11b856, 0x11b860, 0x11b868, 0x11b870, 3, 7};
+constexpr guard_round_pcs ADDNORMD_ROUND{0x11afce, 0x11afd2, 0x11afd6, 0x11afe0, 0x11afe8, 0x11aff0, 2, 7};
+constexpr guard_round_pcs DEC_ROUND{0x11b0c6, 0x11b0d6, 0x11b0e6, 0x11b0f6, 0x11b104, 0x11b114, 2, 3};
+
+inline void round_on_guard(const guard_round_pcs& at, uint32_t from) {
+    auto& d = cpu.d;
+    if (from == at.round_up) goto round_up;
+    if (from == at.carry) goto carry;
+    if (from == at.carry_out) goto carry_out;
+    if (from == at.no_carry) goto no_carry;
+    if (from == at.tie) goto tie;
+    bz::enter_block(at.test, at.test_count);   // tst.l d2 ; bpl.s (the next block)
+    alu_tst<32>(d[2]);
+    if (cc_pl()) return;
+round_up:
+    bz::enter_block(at.round_up, 2);           // addq.l #1,d1 ; bcc.s no_carry
+    d[1] = alu_add<32>(d[1], 1);
+    if (cc_cc()) goto no_carry;
+carry:
+    bz::enter_block(at.carry, 3);              // addq.l #1,d0 ; cmpi.l #$200000,d0 ; bne.s (the next block)
+    d[0] = alu_add<32>(d[0], 1);
+    alu_cmp<32>(d[0], 0x00200000);
+    if (cc_ne()) return;
+carry_out:
+    bz::enter_block(at.carry_out, 4);          // lsr.l #1,d0 ; roxr.l #1,d1 ; addq.w #1,exponent ; bra.s (the next block)
+    d[0] = op_lsr_l(d[0], 1);
+    d[1] = op_roxr_l(d[1], 1);
+    set_word(d[at.exponent], alu_add<16>(d[at.exponent], 1));
+    return;
+no_carry:
+    bz::enter_block(at.no_carry, 2);           // cmpi.l #$80000000,d2 ; bne.s (the next block)
+    alu_cmp<32>(d[2], 0x80000000);
+    if (cc_ne()) return;
+tie:
+    bz::enter_block(at.tie, 1);                // andi.b #$fe,d1
+    set_byte(d[1], alu_logic<8>(d[1] & 0xfe));
+}
+
 // The single routines that widen or convert with one double routine and finish with
 // another, keeping D1: _T$LtoF, _T$UtoF, _T$FtoL, _T$FtoU and _T$FtoA. A layout names the
 // two routines and whether D1 comes back with MOVE (N and Z of D1) or MOVEM (the second

@@ -223,26 +223,23 @@ BZ_ROUTINE(AddNormD, "AddNormD", ADDNORMD_LABELS) {
     d[0] = op_roxl_l(d[0], 1);
     set_word(d[7], alu_sub<16>(d[7], 1));
     BZ_LOOP(low_enough);
-    BZ_LABEL(round, 2);                        // tst.l d2 ; bpl.s done
-    alu_tst<32>(d[2]);
-    if (cc_pl()) goto done;
-    BZ_LABEL(round_up, 2);                     // addq.l #1,d1 ; bcc.s no_carry
-    d[1] = alu_add<32>(d[1], 1);
-    if (cc_cc()) goto no_carry;
-    BZ_LABEL(carry, 3);                        // addq.l #1,d0 ; cmpi.l #$200000,d0 ; bne.s done
-    d[0] = alu_add<32>(d[0], 1);
-    alu_cmp<32>(d[0], 0x00200000);
-    if (cc_ne()) goto done;
-    BZ_LABEL(carry_out, 4);                    // lsr.l #1,d0 ; roxr.l #1,d1 ; addq.w #1,d7 ; bra.s done
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
-    set_word(d[7], alu_add<16>(d[7], 1));
+round:
+    fp::round_on_guard(fp::ADDNORMD_ROUND, BZ_PC(round));
     goto done;
-    BZ_LABEL(no_carry, 2);                     // cmpi.l #$80000000,d2 ; bne.s done
-    alu_cmp<32>(d[2], 0x80000000);
-    if (cc_ne()) goto done;
-    BZ_LABEL(tie, 1);                          // andi.b #$fe,d1
-    set_byte(d[1], alu_logic<8>(d[1] & 0xfe));
+round_up:
+    fp::round_on_guard(fp::ADDNORMD_ROUND, BZ_PC(round_up));
+    goto done;
+carry:
+    fp::round_on_guard(fp::ADDNORMD_ROUND, BZ_PC(carry));
+    goto done;
+carry_out:
+    fp::round_on_guard(fp::ADDNORMD_ROUND, BZ_PC(carry_out));
+    goto done;
+no_carry:
+    fp::round_on_guard(fp::ADDNORMD_ROUND, BZ_PC(no_carry));
+    goto done;
+tie:
+    fp::round_on_guard(fp::ADDNORMD_ROUND, BZ_PC(tie));
     BZ_LABEL(done, 2);                         // andi #$fb,ccr ; rts
     fp::and_ccr(0x1b);
     BZ_RTS();
@@ -400,26 +397,23 @@ BZ_ROUTINE(_T$DDec, "_T$DDec", DDEC_LABELS) {
     d[0] = op_roxl_l(d[0], 1);
     set_word(d[3], alu_sub<16>(d[3], 1));
     BZ_LOOP(norm_test);
-    BZ_LABEL(dec_round, 2);                    // tst.l d2 ; bpl.s dec_pack
-    alu_tst<32>(d[2]);
-    if (cc_pl()) goto dec_pack;
-    BZ_LABEL(dec_round_up, 2);                 // addq.l #1,d1 ; bcc.s dec_no_carry
-    d[1] = alu_add<32>(d[1], 1);
-    if (cc_cc()) goto dec_no_carry;
-    BZ_LABEL(dec_carry, 3);                    // addq.l #1,d0 ; cmpi.l #$200000,d0 ; bne.s dec_pack
-    d[0] = alu_add<32>(d[0], 1);
-    alu_cmp<32>(d[0], 0x00200000);
-    if (cc_ne()) goto dec_pack;
-    BZ_LABEL(dec_carry_out, 4);                // lsr.l #1,d0 ; roxr.l #1,d1 ; addq.w #1,d3 ; bra.s dec_pack
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
-    set_word(d[3], alu_add<16>(d[3], 1));
+dec_round:
+    fp::round_on_guard(fp::DEC_ROUND, BZ_PC(dec_round));
     goto dec_pack;
-    BZ_LABEL(dec_no_carry, 2);                 // cmpi.l #$80000000,d2 ; bne.s dec_pack
-    alu_cmp<32>(d[2], 0x80000000);
-    if (cc_ne()) goto dec_pack;
-    BZ_LABEL(dec_tie, 1);                      // andi.b #$fe,d1
-    set_byte(d[1], alu_logic<8>(d[1] & 0xfe));
+dec_round_up:
+    fp::round_on_guard(fp::DEC_ROUND, BZ_PC(dec_round_up));
+    goto dec_pack;
+dec_carry:
+    fp::round_on_guard(fp::DEC_ROUND, BZ_PC(dec_carry));
+    goto dec_pack;
+dec_carry_out:
+    fp::round_on_guard(fp::DEC_ROUND, BZ_PC(dec_carry_out));
+    goto dec_pack;
+dec_no_carry:
+    fp::round_on_guard(fp::DEC_ROUND, BZ_PC(dec_no_carry));
+    goto dec_pack;
+dec_tie:
+    fp::round_on_guard(fp::DEC_ROUND, BZ_PC(dec_tie));
     BZ_LABEL(dec_pack, 6);                     // bclr #20,d0 ; addi.w #$3ff,d3 ; lsl.w #4,d3 ; swap d3 ; tst.w d3 ; bpl.s dec_or
     d[0] = bclr(d[0], 20);
     set_word(d[3], op_lsl_w(alu_add<16>(d[3], 0x3ff), 4));

@@ -232,27 +232,24 @@ BZ_ROUTINE(NormD, "NormD", NORMD_LABELS) {
         d[1] &= d[5];                          // and.l d5,d1
         d[1] = alu_logic<32>(d[1] | d[3]);     // or.l d3,d1
     }
-    BZ_LABEL(hidden, 3);                       // bset #20,d0 ; tst.l d2 ; bpl.s done
-    d[0] = bset(d[0], 20);
-    alu_tst<32>(d[2]);
-    if (cc_pl()) goto done;
-    BZ_LABEL(round, 2);                        // addq.l #1,d1 ; bcc.s no_carry
-    d[1] = alu_add<32>(d[1], 1);
-    if (cc_cc()) goto no_carry;
-    BZ_LABEL(carry, 3);                        // addq.l #1,d0 ; cmpi.l #$200000,d0 ; bne.s done
-    d[0] = alu_add<32>(d[0], 1);
-    alu_cmp<32>(d[0], 0x200000);
-    if (cc_ne()) goto done;
-    BZ_LABEL(carry_out, 4);                    // lsr.l #1,d0 ; roxr.l #1,d1 ; addq.w #1,d7 ; bra.s done
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
-    set_word(d[7], alu_add<16>(d[7], 1));
+hidden:
+    d[0] = bset(d[0], 20);                     // bset #20,d0, then the rounding
+    fp::round_on_guard(fp::NORMD_ROUND, BZ_PC(hidden));
     goto done;
-    BZ_LABEL(no_carry, 2);                     // cmpi.l #$80000000,d2 ; bne.s done
-    alu_cmp<32>(d[2], 0x80000000);
-    if (cc_ne()) goto done;
-    BZ_LABEL(tie, 1);                          // andi.b #$fe,d1
-    set_byte(d[1], alu_logic<8>(d[1] & 0xfe));
+round:
+    fp::round_on_guard(fp::NORMD_ROUND, BZ_PC(round));
+    goto done;
+carry:
+    fp::round_on_guard(fp::NORMD_ROUND, BZ_PC(carry));
+    goto done;
+carry_out:
+    fp::round_on_guard(fp::NORMD_ROUND, BZ_PC(carry_out));
+    goto done;
+no_carry:
+    fp::round_on_guard(fp::NORMD_ROUND, BZ_PC(no_carry));
+    goto done;
+tie:
+    fp::round_on_guard(fp::NORMD_ROUND, BZ_PC(tie));
     BZ_LABEL(done, 3);                         // andi #$10,ccr ; movem.l (a7)+,d3-d5 ; rts
     fp::and_ccr(0x10);
     bz::movem_pop(0x0038);
