@@ -1,17 +1,20 @@
 #include "host/hd/hd.h"
 
 #include "cdi/device_hooks.h"
+#include "host/hd/hd_state.h"
 #include "runtime/hooks.h"
 
 namespace {
-// Nothing is captured, interpolated or kept alive until the features are built.
-int no_capture() { return 0; }
-void no_capture_end(int) {}
-int not_set() { return 0; }
-void nothing() {}
+void reset() {
+    smooth_reset_all();
+    hd_state& h = hd_now();
+    h.words_saved = 0;
+    for (uint16_t& w : h.saved_words) w = 0;
+}
 }  // namespace
 
-const hd_calls hd_features = {no_capture, no_capture_end, not_set, nothing, nothing, hd_snapshot};
+const hd_calls hd_features = {smooth_capture_begin, smooth_capture_end, bonus_static_set, smooth_frame,
+                              invincible_update,    hd_snapshot,        reset};
 
 void hd_connect() {
     core_hooks.capture_begin = hd_features.capture_begin;

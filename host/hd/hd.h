@@ -20,11 +20,10 @@ struct hd_calls {
     void (*invincible_update)();
     // The HD features' section of the snapshot stream.
     void (*snapshot)(snapshot_stream* s);
+    // Back to the start state: nothing captured, learned or saved.
+    void (*reset)();
 };
 extern const hd_calls hd_features;
-
-// The section as the features stand today (hd_snapshot.cpp).
-void hd_snapshot(snapshot_stream* s);
 
 // Registers the HD features in the core's and the devices' hook tables.
 void hd_connect();

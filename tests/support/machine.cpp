@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/machine.h"
+#include "host/hd/hd.h"
 #include "os9/os9.h"
 #include "runtime/dispatch.h"
 #include "runtime/hooks.h"
@@ -23,6 +24,7 @@ fresh_machine::fresh_machine(unsigned module_mask) {
     run_state_reset();
     guest_memory_init();
     guest_cpu_reset();
+    hd_features.reset();
     cpu.a[7] = STACK_TOP;
     cpu.deadline = INT64_MAX;
     bz::yield_every_backward_branch = false;

@@ -1,5 +1,6 @@
 // What differs in the standard build: four filters without the Cartoon pair, its
-// settings file and title.
+// settings file and title, interpolation off by default.
+#include "host/hd/hd_state.h"
 #include "tests/host/front_fixture.h"
 #include "variant/variant.h"
 
@@ -28,6 +29,18 @@ TEST_F(standard_build, four_filters) {
     gpu_active = 0;
     update_window_title();
     EXPECT_EQ(fp->title, "Brimble Zorbo 1.0.3  (GDI)");
+}
+
+TEST_F(standard_build, interpolation_only_when_chosen) {
+    const struct {
+        int32_t mode;
+        bool active;
+    } cases[] = {{-1, false}, {0, false}, {1, true}};
+    for (auto& c : cases) {
+        interpolation_mode = c.mode;
+        EXPECT_EQ(interpolation_active(), c.active) << c.mode;
+    }
+    interpolation_mode = -1;
 }
 
 }  // namespace
