@@ -201,6 +201,12 @@ void run_case(const binding_case& c, const module_pcs& m, uint32_t pc, bool fail
         } else {
             EXPECT_EQ(err, ERRNO_BEFORE);
             EXPECT_EQ(r, success_result(c.result));
+            // The flags of the last result move (D0 as the device left it moves nothing).
+            if (std::string(c.result) != "d0") {
+                EXPECT_EQ(cpu.n, r >> 31);
+                EXPECT_EQ(cpu.z, r == 0);
+            }
+            EXPECT_FALSE(cpu.v);
         }
         EXPECT_EQ(cpu.d[1], X);
         EXPECT_FALSE(cpu.c);

@@ -278,6 +278,32 @@ TEST_F(csd_fixture, FailedCopiesAndMissingFilesGiveTheirResults) {
     }
 }
 
+TEST_F(csd_fixture, NxtFieldAndNxtEolStepPastTheirMark) {
+    constexpr uint32_t NXT_FIELD = 0x117122, NXT_EOL = 0x11713e;
+    struct {
+        uint32_t pc;
+        std::string text;
+        uint32_t want;  // offset of the result from the text
+    } cases[] = {
+        {NXT_FIELD, "3:/vid:", 2}, {NXT_FIELD, ":x", 1}, {NXT_EOL, "ab\rcd", 3}, {NXT_EOL, "\r", 1},
+        // Without the mark: the colon scan stops on the carriage return, either scan at the buffer's end.
+        {NXT_FIELD, "ab\rc:", 2}, {NXT_FIELD, std::string(300, 'x'), 255}, {NXT_EOL, std::string(300, 'x'), 255},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.text.substr(0, 8));
+        both(GAME_CSD, [&](std::vector<uint64_t>& seen) {
+            uint32_t line = static_at(GAME, 0x11b6);
+            for (size_t i = 0; i < 256; i++) guest_wb(line + uint32_t(i), i < k.text.size() ? uint8_t(k.text[i]) : 'y');
+            guest_wb(line + 256, ':');
+            guest_wb(line + 257, '\r');
+            uint32_t r = call_c(k.pc, {line});
+            EXPECT_EQ(r - line, k.want);
+            expect_kept(GAME);
+            seen.push_back(r);
+        });
+    }
+}
+
 // A line without its colons or its carriage return: the scans stop inside the line buffer,
 // and nothing beyond it is read as the line or written.
 TEST_F(csd_fixture, FieldScansStopAtTheCarriageReturnAndInsideTheBuffer) {
