@@ -68,7 +68,7 @@ BZ_SHARED_BODY(heap_init_params, HEAP_INIT_PARAMS_LABELS) {
     guest_wl(st(L::rover), alu_logic<32>(cpu.a[0]));
     cpu.d[1] = alu_logic<32>(4);
     cpu.d[0] = alu_logic<32>(0x7c);
-    BZ_CALL_PC(L::getsys_pc, after_getsys);
+    BZ_CALL(L::getsys, L::getsys_pc, after_getsys);
     BZ_LABEL(after_getsys, 2);  // tst.l d0 ; bpl.s positive
     alu_tst<32>(cpu.d[0]);
     if (cc_pl()) goto positive;

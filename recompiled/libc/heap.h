@@ -1,7 +1,7 @@
 // The heap, the module and memory bindings and the process and signal bindings of the C
 // library: the routines of both modules and the layouts their shared bodies run against.
 #pragma once
-#include "recompiled/libc/libc.h"
+#include "recompiled/libc/bindings.h"
 
 namespace game {
 uint32_t heap_add_block(uint32_t pc);
@@ -22,12 +22,14 @@ uint32_t _lcalloc(uint32_t pc);
 uint32_t heap_release_blocks(uint32_t pc);
 uint32_t _srqmem(uint32_t pc);
 uint32_t _srtmem(uint32_t pc);
+uint32_t _getsys(uint32_t pc);
 uint32_t modlink(uint32_t pc);
 uint32_t modload(uint32_t pc);
 uint32_t munlink(uint32_t pc);
 }  // namespace game
 
 namespace bumper {
+uint32_t _getsys(uint32_t pc);
 uint32_t heap_add_block(uint32_t pc);
 uint32_t heap_grow(uint32_t pc);
 uint32_t _lmalloc(uint32_t pc);
@@ -56,9 +58,8 @@ constexpr uint32_t C_SIZE_LIMIT = RAW_SIZE_LIMIT - 8;
 
 // The game's shared exits of the binding frame (LINK A5,#0 ; MOVEM.L D1-D2/A0,-(A7)), which
 // its bindings jump to.
-constexpr uint32_t GAME_SYSRET_PC = 0x11a85e, GAME_OS9ERR_PC = 0x11a860;
-inline uint32_t to_sysret() { return guest_call(GAME_SYSRET_PC); }
-inline uint32_t to_os9err() { return guest_call(GAME_OS9ERR_PC); }
+inline uint32_t to_sysret() { return game::_sysret(SYSRET_PC); }
+inline uint32_t to_os9err() { return game::_os9err(OS9ERR_PC); }
 
 // Where each module keeps the heap's statics, and its own copies of what the heap calls.
 struct game_heap : game_lib {
@@ -87,6 +88,7 @@ struct game_heap : game_lib {
     static uint32_t release(uint32_t pc) { return game::heap_release_blocks(pc); }
     static uint32_t srqmem(uint32_t pc) { return game::_srqmem(pc); }
     static uint32_t srtmem(uint32_t pc) { return game::_srtmem(pc); }
+    static uint32_t getsys(uint32_t pc) { return game::_getsys(pc); }
     static uint32_t memset(uint32_t pc) { return game::memset(pc); }
     static uint32_t memcpy(uint32_t pc) { return game::memcpy(pc); }
 };
@@ -114,6 +116,7 @@ struct bumper_heap : bumper_lib {
     static uint32_t release(uint32_t pc) { return bumper::heap_release_blocks(pc); }
     static uint32_t srqmem(uint32_t pc) { return bumper::_srqmem(pc); }
     static uint32_t srtmem(uint32_t pc) { return bumper::_srtmem(pc); }
+    static uint32_t getsys(uint32_t pc) { return bumper::_getsys(pc); }
 };
 
 }  // namespace libc

@@ -1,7 +1,6 @@
 // A machine for the heap and the OS-9 bindings of both program modules: the kernel's
-// process and memory pool, the system globals the heap asks for, stand-ins for the binding
-// exits and `_getsys` while their own routines are not built, and a checker that walks the
-// heap's free list and regions.
+// process and memory pool, the system globals the heap asks for, and a checker that walks
+// the heap's free list and regions.
 #pragma once
 #include <map>
 #include <sstream>
@@ -37,13 +36,8 @@ constexpr uint32_t POOL_AT = 0x400000, POOL_BYTES = 0x100000;
 
 inline uint32_t st(const heap_pcs& h, uint32_t o) { return h.m->statics + o; }
 
-// Stand-ins, at their own pcs, for the routines of the binding frame's exits and `_getsys`
-// that are missing from the program modules; registered once, the first time a machine is
-// prepared.
-void register_stand_ins();
-// The index of the program modules and, when stand-ins or test routines are in use, of the
-// test module.
-unsigned module_mask();
+// The index of the program modules and of the test routines.
+inline unsigned module_mask() { return PROGRAM_MODULES | MODULE_BIT(module_test); }
 
 // The kernel with process 1 current and a pool of its own, the system's memory block size
 // (16) in the system globals, and the heap's statics as the module's initialised data
@@ -60,7 +54,6 @@ inline void prepare_kernel() {
     guest_wl(0x107c, 16);
 }
 inline void prepare(const heap_pcs& h, uint32_t floor = 0) {
-    register_stand_ins();
     libctest::prepare(*h.m);
     build_dispatch_index_for(module_mask());
     prepare_kernel();

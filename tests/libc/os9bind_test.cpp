@@ -348,4 +348,18 @@ TEST(ProcessBindings, AForkedIntroProgramIsWaitedForWithItsStatus) {
     }
 }
 
+TEST(ProcessBindings, ChainEndsTheRunOnThisKernel) {
+    for (uint32_t pc : {0x11a716u, 0x11a726u}) {  // chainc, chain
+        bztest::fresh_machine fm;
+        prepare(GAME_HEAP);
+        bztest::poke_string(NAME, "cdi_bumper");
+        try {
+            call_c(pc, {NAME, 0, 0, 1, 1, 0, 128, 3});
+            ADD_FAILURE() << "chain came back";
+        } catch (const bztest::fatal_stop& e) {
+            EXPECT_STREQ(e.what(), "F$Chain not supported");
+        }
+    }
+}
+
 }  // namespace
