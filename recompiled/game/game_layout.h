@@ -46,3 +46,24 @@ constexpr uint32_t player_object = 592;
 }  // namespace gc
 
 }  // namespace game
+
+// Fields of the screens, the save file and the score panel.
+namespace game {
+namespace gc {
+constexpr uint32_t display_buffer_1 = display_a2;  // the buffer the save screens clear
+constexpr uint32_t display_buffer_bytes = 384 * 280;
+constexpr uint32_t pointer_buttons = 1136;  // long; its low byte (+1139) holds the buttons
+constexpr uint32_t pointer_x = 1144;
+constexpr uint32_t pointer_y = 1152;
+constexpr uint32_t shown_buffer = 1172;    // word: 1 or 2, the display buffer on screen
+constexpr uint32_t time_left = 1324;       // long; the panel shows its low word
+constexpr uint32_t panel_redraw = 1330;    // word
+constexpr uint32_t current_player = 1430;  // word: 0 or 1
+constexpr uint32_t player_records = 1958;  // 28 bytes each; the score is the long before each
+constexpr uint32_t player_record_size = 28;
+}  // namespace gc
+// player_record fields.
+namespace pr {
+constexpr uint32_t stage_in_level = 2, lives = 4, coins = 6;
+}  // namespace pr
+}  // namespace game

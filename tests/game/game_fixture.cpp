@@ -16,11 +16,15 @@ constexpr uint32_t STAND_IN_PCS[] = {
 };
 constexpr size_t STAND_IN_COUNT = sizeof STAND_IN_PCS / sizeof STAND_IN_PCS[0];
 
+}  // namespace
+
 uint32_t stand_in_routine(uint32_t pc) {
     world& s = w();
     lib_call c{pc, cpu.d[0], cpu.d[1], {}, s.fields};
     for (int i = 0; i < 6; i++) c.s[i] = guest_rl(cpu.a[7] + 4 + 4 * uint32_t(i));
     s.calls.push_back(c);
+    if (s.pass.count(pc))
+        if (host_routine r = program_routine(pc)) return r(pc);
     answer a;
     auto it = s.answers.find(pc);
     if (it != s.answers.end()) a = it->second(c);
@@ -29,6 +33,19 @@ uint32_t stand_in_routine(uint32_t pc) {
     if (a.stop) return bztest::SENTINEL_PC;
     return guest_pop32();
 }
+
+host_routine program_routine(uint32_t pc) {
+    size_t n = 0;
+    const routine_decl* const* decls = registered_routines(&n);
+    for (size_t i = 0; i < n; i++) {
+        if (decls[i]->module == module_test) continue;
+        for (size_t k = 0; k < decls[i]->label_count; k++)
+            if (decls[i]->labels[k] == pc) return decls[i]->routine;
+    }
+    return nullptr;
+}
+
+namespace {
 
 // One declaration per stand-in, in the test module (the index puts them over the real ones).
 struct registrar {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,16 @@ struct world {
     uint32_t fields = 0;
     std::vector<std::vector<uint32_t>> icf_per_field;  // index 4 of each table at each field
     uint32_t heap = HEAP;
+    std::set<uint32_t> pass;  // pcs whose calls are recorded, then run by the program's own routine
     std::vector<uint32_t> calls_to(uint32_t pc) const;
 };
 world& w();
+
+// The stand-in entry: records the call in w().calls and answers as w().answers says (or
+// hands it on when its pc is in w().pass). Other test files register it at more pcs.
+uint32_t stand_in_routine(uint32_t pc);
+// The program modules' own routine with a label at pc, or null.
+host_routine program_routine(uint32_t pc);
 
 // The display stand-ins (dc_crfct, dc_crlct, dc_rdfi, dc_wrfi, dc_wrfct) over the model,
 // and _ev_wait as one field passing. Other stand-ins answer 0 unless set.
