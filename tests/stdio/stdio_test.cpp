@@ -1,7 +1,7 @@
 // Streams on NVRAM files and the console in a temporary saves folder: opening modes, line
 // and block buffering, reading, the read-to-write seek back, errors and the close of every
 // stream at exit.
-#include "tests/libc/stdio_fixture.h"
+#include "tests/stdio/stdio_fixture.h"
 #include "tests/support/log_capture.h"
 
 namespace {

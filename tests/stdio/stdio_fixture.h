@@ -2,6 +2,8 @@
 // module's statics, and stand-ins for the OS-9 bindings and the heap where those routines
 // are not in the build yet (each stand-in issues the same system call, or hands out blocks
 // from a fixed area, and is registered only when the game module has no routine there).
+// A test program of its own: the library's tests put stand-ins of their own at some of
+// these routines' pcs.
 #pragma once
 #include <cstdio>
 #include <filesystem>
