@@ -28,7 +28,31 @@ uint32_t _flsbuf(uint32_t pc);
 uint32_t _setbase(uint32_t pc);
 uint32_t setbuf(uint32_t pc);
 uint32_t ftell(uint32_t pc);
+// Formatted output.
+uint32_t printf(uint32_t pc);
+uint32_t fprintf(uint32_t pc);
+uint32_t sprintf(uint32_t pc);
+uint32_t format_engine(uint32_t pc);
+uint32_t _pf_put_file(uint32_t pc);
+uint32_t _pf_put_string(uint32_t pc);
+uint32_t _pf_conv_s(uint32_t pc);
+uint32_t _pf_conv_c(uint32_t pc);
+uint32_t _pf_conv_x(uint32_t pc);
+uint32_t _pf_conv_o(uint32_t pc);
+uint32_t _pf_conv_d(uint32_t pc);
+uint32_t _pf_conv_u(uint32_t pc);
+uint32_t _pf_digits10(uint32_t pc);
+uint32_t _pf_float_sign(uint32_t pc);
+uint32_t _pf_insert_point(uint32_t pc);
+uint32_t _pf_strip_zeros(uint32_t pc);
+uint32_t _pf_exponent(uint32_t pc);
+uint32_t _pf_conv_e(uint32_t pc);
+uint32_t _pf_conv_f(uint32_t pc);
+uint32_t _pf_conv_g(uint32_t pc);
+uint32_t _pf_fixed_layout(uint32_t pc);
+uint32_t _pf_dtoa(uint32_t pc);
 // C start-up.
+uint32_t _cstart(uint32_t pc);
 uint32_t _stkchec(uint32_t pc);
 uint32_t write_error_line(uint32_t pc);
 uint32_t copy_string(uint32_t pc);
@@ -40,6 +64,10 @@ uint32_t set_stack_limits(uint32_t pc);
 namespace bumper {
 uint32_t _iobinit(uint32_t pc);
 uint32_t _initarg(uint32_t pc);
+uint32_t _stkchec(uint32_t pc);
+uint32_t write_error_line(uint32_t pc);
+uint32_t copy_string(uint32_t pc);
+uint32_t set_stack_limits(uint32_t pc);
 }  // namespace bumper
 
 namespace stdio {
@@ -69,3 +97,24 @@ constexpr uint32_t GS_OPT = 0x119e56, OPEN = 0x11a000, CLOSE = 0x11a016, CREAT =
 constexpr uint32_t MALLOC = 0x119616, FREE = 0x119858;
 
 }  // namespace stdio
+
+// The format engine's statics and pcs.
+namespace pf {
+constexpr uint32_t BUF = 0x12ba, BUF_SIZE = 512;  // the text buffer
+constexpr uint32_t UPPER = 0x14ba, LEFT = 0x14bb, PLUS = 0x14bc, SPACE = 0x14bd, ALT = 0x14be, HASPREC = 0x14bf,
+                   MOD = 0x14c0, PAD = 0x14c1, WIDTH = 0x14c2, PREC = 0x14c6, LIT = 0x14ca, TARGET = 0x14ce,
+                   SCRATCH = 0x14d2, DVAL = 0x14dc, CONV_TABLE = 0x2218, CTYPE = 0x2299;
+// Guest switch tables and digit sets in the module's code.
+constexpr uint32_t FLAG_TABLE = 0x11813c, MODE_TABLE = 0x1182dc, UPPER_DIGITS = 0x1189e0, LOWER_DIGITS = 0x1189f1;
+constexpr uint32_t PRINTF = 0x117f80, FPRINTF = 0x117fcc, SPRINTF = 0x118012, FORMAT_ENGINE = 0x118050,
+                   PUT_FILE = 0x118354, PUT_STRING = 0x1183f4, CONV_S = 0x11846c, CONV_C = 0x1184a4,
+                   CONV_X = 0x1184ca, CONV_O = 0x11853e, CONV_D = 0x118594, CONV_U = 0x1185e2, DIGITS10 = 0x118622,
+                   FLOAT_SIGN = 0x118674, INSERT_POINT = 0x1186de, STRIP_ZEROS = 0x118708, EXPONENT = 0x118738,
+                   CONV_E = 0x1187b6, CONV_F = 0x118816, CONV_G = 0x11886c, FIXED_LAYOUT = 0x118918,
+                   PF_DTOA = 0x1189b6;
+// Library routines the engine calls.
+constexpr uint32_t LMUL = 0x119cdc, LDIV = 0x119d14, LMOD = 0x119d3e, UMOD = 0x119d46, UDIV = 0x119d4e,
+                   STRLEN = 0x1190ac, TOLOWER = 0x119bfa, MEMCPY = 0x119b14, DTOA = 0x11a906, DNEG = 0x11b656;
+// printf, fprintf and sprintf save D0, D1, D4 and A0.
+constexpr uint16_t ENTRY_SAVES = 0x0113;
+}  // namespace pf

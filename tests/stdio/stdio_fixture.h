@@ -6,6 +6,8 @@
 // these routines' pcs.
 #pragma once
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "os9/io.h"
+#include "os9/kernel.h"
 #include "os9/os9.h"
 #include "recompiled/libc/stdio.h"
 #include "runtime/folders.h"
@@ -112,6 +115,49 @@ inline uint32_t free(uint32_t) {
     freed.push_back(cpu.d[0]);
     return guest_pop32();
 }
+// _T$DtoA: D0:D1 a non-negative double, A0 the digits' place, D2 the limits (low half the
+// significant digits, high half the digits after the point, 0x7fff: none). Writes the
+// rounded digits and a NUL; D0 = the position of the point from the first digit.
+inline uint32_t dtoa(uint32_t) {
+    uint64_t bits = uint64_t(cpu.d[0]) << 32 | cpu.d[1];
+    double v;
+    std::memcpy(&v, &bits, 8);
+    int significant = int(cpu.d[2] & 0xffff), fraction = int(cpu.d[2] >> 16);
+    char text[700];
+    std::string digits;
+    int point = 1;
+    auto from_e = [&](int n) {
+        std::snprintf(text, sizeof text, "%.*e", n - 1, v);
+        const char* e = std::strchr(text, 'e');
+        digits.clear();
+        for (const char* c = text; c < e; c++)
+            if (*c >= '0' && *c <= '9') digits += *c;
+        point = std::atoi(e + 1) + 1;
+    };
+    if (fraction == 0x7fff) {
+        from_e(significant);
+    } else {
+        std::snprintf(text, sizeof text, "%.*f", fraction, v);
+        const char* dot = std::strchr(text, '.');
+        point = int(dot ? dot - text : std::strlen(text));
+        digits.clear();
+        for (const char* c = text; *c; c++)
+            if (*c >= '0' && *c <= '9') digits += *c;
+        size_t lead = 0;
+        while (lead + 1 < digits.size() && digits[lead] == '0') lead++;
+        if (digits.find_first_not_of('0') == std::string::npos) {
+            digits = "0", point = 1;
+        } else {
+            digits.erase(0, lead);
+            point -= int(lead);
+        }
+        if (int(digits.size()) > significant) from_e(significant);
+    }
+    for (size_t i = 0; i < digits.size(); i++) guest_wb(cpu.a[0] + uint32_t(i), uint8_t(digits[i]));
+    guest_wb(cpu.a[0] + uint32_t(digits.size()), 0);
+    cpu.d[0] = uint32_t(point);
+    return guest_pop32();
+}
 #undef STANDIN_SAVE
 
 struct entry {
@@ -123,6 +169,7 @@ inline const entry ENTRIES[] = {
     {OPEN, "open", open},    {CREAT, "creat", creat},     {CLOSE, "close", close},   {READ, "read", read},
     {READLN, "readln", readln}, {WRITE, "write", write}, {WRITELN, "writeln", writeln}, {LSEEK, "lseek", lseek},
     {GS_OPT, "_gs_opt", gs_opt}, {MALLOC, "malloc", malloc}, {FREE, "free", free},
+    {pf::DTOA, "_T$DtoA", dtoa},
 };
 }  // namespace standin
 
@@ -158,9 +205,13 @@ inline void prepare_streams(const bztest::temp_dir& saves) {
     build_dispatch_index_for(PROGRAM_MODULES | MODULE_BIT(module_test));
     for (const auto& e : std::filesystem::directory_iterator(saves.path)) std::filesystem::remove_all(e.path());
     std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.path.c_str());
-    os9_paths_init();
+    os9_init();  // the memory pool the heap asks, and the console and NVRAM paths
     heap_next = HEAP;
     freed.clear();
+    // The heap's statics as the disc has them (the class table's fill below it reaches them):
+    // the free-list sentinel points at itself, no region, not set up yet.
+    for (uint32_t o = 0x2280; o < 0x2298; o += 4) guest_wl(st(o), 0);
+    guest_wl(st(0x2280), st(0x2280));
     bztest::call_c(IOBINIT);
 }
 

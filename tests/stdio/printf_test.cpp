@@ -1,0 +1,258 @@
+// Formatted output: a table of sprintf formats and flags, the floating-point conversions,
+// printf's register slot, stream output with its error result, and padding wider than the
+// text buffer.
+#include <cstring>
+
+#include "tests/stdio/stdio_fixture.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+using namespace stdiotest;
+using bztest::call_c;
+
+struct arg {
+    std::vector<uint32_t> longs;
+    arg(uint32_t v) : longs{v} {}                       // NOLINT: an integer argument
+    arg(int v) : longs{uint32_t(v)} {}                  // NOLINT
+    arg(double d) {                                     // NOLINT: a double, high long first
+        uint64_t b;
+        std::memcpy(&b, &d, 8);
+        longs = {uint32_t(b >> 32), uint32_t(b)};
+    }
+};
+
+// The module's data that the engine reads: the letter table, the two switch tables and
+// the digit sets, as the disc holds them.
+void place_format_tables() {
+    for (int i = 0; i < 26; i++) guest_wl(st(pf::CONV_TABLE) + 4 * uint32_t(i), 0);
+    struct { char letter; uint32_t routine; } conv[] = {{'c', pf::CONV_C}, {'s', pf::CONV_S}, {'d', pf::CONV_D},
+                                                        {'u', pf::CONV_U}, {'o', pf::CONV_O}, {'x', pf::CONV_X},
+                                                        {'e', pf::CONV_E}, {'f', pf::CONV_F}, {'g', pf::CONV_G}};
+    for (auto& c : conv) guest_wl(st(pf::CONV_TABLE) + 4 * uint32_t(c.letter - 'a'), c.routine);
+    for (int i = 0; i < 17; i++) {
+        uint32_t target = 0x11815e;
+        switch (0x20 + i) {
+        case ' ': target = 0x1180f6; break;
+        case '-': target = 0x1180fe; break;
+        case '+': target = 0x118106; break;
+        case '0': target = 0x11810e; break;
+        case '#': target = 0x118116; break;
+        }
+        guest_ww(pf::FLAG_TABLE + 2 * uint32_t(i), uint16_t(target - pf::FLAG_TABLE));
+    }
+    for (int i = 0; i < 15; i++) {
+        char letter = char('e' + i);
+        uint32_t target = letter == 's' ? 0x1182aa : letter <= 'g' ? 0x11828c : 0x1182ae;
+        guest_ww(pf::MODE_TABLE + 2 * uint32_t(i), uint16_t(target - pf::MODE_TABLE));
+    }
+    const char* upper = "0123456789ABCDEF";
+    const char* lower = "0123456789abcdef";
+    for (uint32_t i = 0; i < 16; i++) {
+        guest_wb(pf::UPPER_DIGITS + i, uint8_t(upper[i]));
+        guest_wb(pf::LOWER_DIGITS + i, uint8_t(lower[i]));
+    }
+}
+
+// _T$DtoA's powers of ten as the disc holds them: 10^(16k) for k in -20..20 and 10^k for k
+// in -17..17, entry 0 of each at its address.
+void place_power_tables() {
+    struct { uint32_t zero; int last, step; } tables[] = {{0x11ab62, 20, 16}, {0x11ac92, 17, 1}};
+    for (auto& t : tables)
+        for (int k = -t.last; k <= t.last; k++) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1e%d", k * t.step);
+            arg power(std::strtod(text, nullptr));
+            guest_wl(t.zero + uint32_t(8 * k), power.longs[0]);
+            guest_wl(t.zero + uint32_t(8 * k) + 4, power.longs[1]);
+        }
+}
+
+template <class Body> long printf_both_ways(saves_guard& saves, Body body) {
+    std::vector<uint64_t> seen[2];
+    int run = 0;
+    bztest::yield_runs r = bztest::run_both_ways(
+        [&] {
+            prepare_streams(saves.dir);
+            place_format_tables();
+            place_power_tables();
+        },
+        [&] {
+            body(seen[run]);
+            run++;
+        });
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
+    return r.yields;
+}
+
+constexpr uint32_t OUT = 0x22000, FMT = 0x21800, STR1 = 0x21c00, STR2 = 0x21d00;
+
+// sprintf(OUT, format, args...) through the guest; the text and the count.
+std::pair<std::string, uint32_t> guest_sprintf(const std::string& format, std::initializer_list<arg> args) {
+    bztest::poke_string(FMT, format);
+    std::vector<uint32_t> stacked;
+    for (const arg& a : args) stacked.insert(stacked.end(), a.longs.begin(), a.longs.end());
+    guest_wl(OUT - 4, 0x55555555);
+    for (size_t i = stacked.size(); i > 0; i--) guest_push32(stacked[i - 1]);
+    uint32_t n = call_c(pf::SPRINTF, {OUT, FMT});
+    cpu.a[7] += uint32_t(4 * stacked.size());
+    std::string s;
+    for (uint32_t a = OUT; guest_rb(a) || a < OUT + n; a++) s += char(guest_rb(a));
+    return {s, n};
+}
+
+struct sprintf_case {
+    const char* format;
+    std::initializer_list<arg> args;
+    std::string want;
+};
+
+TEST(Printf, SprintfFormatsAndFlags) {
+    saves_guard saves;
+    const sprintf_case cases[] = {
+        {"%d|%5d|%-5d|", {42, 42, 42}, "42|   42|42   |"},
+        {"%05d", {-42}, "00-42"},  // the zeros go in front of the sign
+        {"%#x %#X %#o %x", {255, 255, 8, 0}, "0xff 0XFF 010 0"},
+        {"%.3s|%8.3s", {STR1, STR1}, "abc|     abc"},
+        {"%+d % d %+u", {5, 5, 5}, "+5  5 +5"},
+        {"%ld %hd %D", {7, 7, 7}, "7 7 7"},
+        {"%5%", {}, "    %"},
+        {"%d %d %u", {int32_t(0x80000000), -1, 0xffffffffu}, "-2147483648 -1 4294967295"},
+        {"%x %X %o", {0xdeadbeefu, 0xabcu, 0xffffffffu}, "deadbeef ABC 37777777777"},
+        {"%c%c%-3c|", {'a', 0x142, 'z'}, "aBz  |"},
+        {"%*d|%-*d|%*d|", {6, 12, 4, 3, -4, 9}, "    12|3   |9|"},  // a negative width: no padding
+        {"%.*s|%.0s|", {2, STR1, STR1}, "ab||"},
+        {"%.*s|", {-1, STR1}, "abcdef|"},   // a negative precision cuts nothing
+        {"%10.4d|%.2x", {42, 255}, "        42|ff"},  // integers ignore the precision
+        {"%q|%-3Q|", {}, "q|q  |"},         // no routine: the (lowered) character itself
+        {"%s and %s", {STR1, STR2}, "abcdef and "},
+        {"plain text", {}, "plain text"},
+        {"", {}, ""},
+    };
+    long yields = printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        bztest::poke_string(STR1, "abcdef");
+        bztest::poke_string(STR2, "");
+        for (const sprintf_case& c : cases) {
+            SCOPED_TRACE(c.format);
+            auto [text, n] = guest_sprintf(c.format, c.args);
+            EXPECT_EQ(text, c.want);
+            EXPECT_EQ(n, c.want.size());
+            seen.push_back(n);
+        }
+        // A % at the end outputs a NUL, counted.
+        auto [text, n] = guest_sprintf("abc%", {});
+        EXPECT_EQ(n, 4u);
+        EXPECT_EQ(guest_bytes(OUT, 5), std::string("abc\0\0", 5));
+        expect_kept(GAME);
+    });
+    EXPECT_GT(yields, 0);
+}
+
+TEST(Printf, FloatingPointConversions) {
+    saves_guard saves;
+    const sprintf_case cases[] = {
+        {"%f", {3.14159}, "3.141590"},
+        {"%.0f|%#.0f", {2.0, 2.0}, "2|2."},
+        {"%f", {0.001}, "0.001000"},
+        {"%f", {-0.0}, "-0.000000"},
+        {"%.2f|%.1f|%.3f", {2.675, 0.05, 999.9996}, "2.67|0.1|1000.000"},
+        {"%8.2f|%-8.2f|%+.1f|% .1f", {3.14159, 3.14159, 2.5, 2.5}, "    3.14|3.14    |+2.5| 2.5"},
+        {"%f", {123456789012345678.0}, "123456789012346000.000000"},  // 15 digits, then zeros
+        {"%e|%E|%.0e", {12345.678, 12345.678, 5.0}, "1.234568e+04|1.234568E+04|5.e+00"},
+        {"%e|%e", {1e-100, 1.5e300}, "1.000000e-100|1.500000e+300"},
+        {"%.3e|%e|%.2e", {9.9994, 0.0, 0.125}, "9.999e+00|0.000000e+00|1.25e-01"},
+        {"%g|%g|%g|%g", {0.0001, 0.00001, 123456.0, 1234567.0}, "0.0001|1e-05|123456|1.23457e+06"},
+        {"%#g|%.0g|%.1g|%G", {1.5, 25.0, 25.0, 1e-10}, "1.500000|3e+01|3e+01|1E-10"},
+        {"%g|%g|%.3g", {100.0, 0.5, 3.14159}, "100|0.5|3.14"},
+        {"%010.3f|%-+9.2e|", {-3.14159, 31.4159}, "0000-3.142|+3.14e+01|"},
+    };
+    printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        for (const sprintf_case& c : cases) {
+            SCOPED_TRACE(c.format);
+            auto [text, n] = guest_sprintf(c.format, c.args);
+            EXPECT_EQ(text, c.want);
+            EXPECT_EQ(n, c.want.size());
+            seen.push_back(n);
+        }
+        expect_kept(GAME);
+    });
+}
+
+TEST(Printf, PrintfTakesTheRegisterSlotFirstExceptForDoubles) {
+    saves_guard saves;
+    bztest::log_capture log;
+    printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        // %c from the saved D1, then %d from the stack.
+        bztest::poke_string(FMT, "[%c%d]\r");
+        guest_push32(7);
+        uint32_t n = call_c(pf::PRINTF, {FMT, 'Q'});
+        cpu.a[7] += 4;
+        EXPECT_EQ(n, 5u);
+        // A double first: the slot is skipped and the double read from the stack.
+        bztest::poke_string(FMT, "(%.1f,%d)\r");
+        arg d(1.5);
+        guest_push32(9);
+        guest_push32(d.longs[1]);
+        guest_push32(d.longs[0]);
+        n = call_c(pf::PRINTF, {FMT, 0x12345678});
+        cpu.a[7] += 12;
+        EXPECT_EQ(n, 8u);
+        seen.push_back(n);
+    });
+    EXPECT_TRUE(log.contains("[console] [Q7]"));
+    EXPECT_TRUE(log.contains("[console] (1.5,9)"));
+}
+
+TEST(Printf, FprintfToAStreamAndItsErrorResult) {
+    saves_guard saves;
+    printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        uint32_t f = open_file("/nvr/log", "w");
+        bztest::poke_string(FMT, "%s=%-4d|\r");
+        bztest::poke_string(STR1, "lives");
+        guest_push32(3);
+        guest_push32(STR1);
+        EXPECT_EQ(call_c(pf::FPRINTF, {f, FMT}), 12u);
+        cpu.a[7] += 8;
+        EXPECT_EQ(host_file(saves.dir, "log"), "lives=3   |\r");
+        // A stream in error: -1 although characters were counted.
+        guest_ww(f + F_FLAGS, uint16_t(flags(f) | FL_ERROR));
+        bztest::poke_string(FMT, "more");
+        EXPECT_EQ(call_c(pf::FPRINTF, {f, FMT}), 0xffffffffu);
+        seen.push_back(f);
+    });
+}
+
+TEST(Printf, PaddingWiderThanTheTextBufferStaysInsideIt) {
+    saves_guard saves;
+    printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        uint32_t f = open_file("/nvr/wide", "w");
+        guest_ww(f + F_FLAGS, uint16_t(flags(f) | FL_BLOCK));  // no line cuts
+        bztest::poke_string(STR1, "end");
+        // The record after the buffer's statics: nothing may write it.
+        uint32_t next_record = record(4);
+        for (uint32_t i = 0; i < FILE_SIZE; i++) guest_wb(next_record + i, uint8_t(0x40 + i));
+        struct { const char* format; uint32_t value; std::string want; } cases[] = {
+            {"%700d|", 42, std::string(698, ' ') + "42|"},
+            {"%-600d|", 7, "7" + std::string(599, ' ') + "|"},
+            {"%0530s|", STR1, std::string(527, '0') + "end|"},
+            {"%-1100s|", STR1, "end" + std::string(1097, ' ') + "|"},
+        };
+        std::string all;
+        for (auto& c : cases) {
+            bztest::poke_string(FMT, c.format);
+            guest_push32(c.value);
+            EXPECT_EQ(call_c(pf::FPRINTF, {f, FMT}), uint32_t(c.want.size())) << c.format;
+            cpu.a[7] += 4;
+            all += c.want;
+        }
+        call_c(FCLOSE, {f});
+        EXPECT_EQ(host_file(saves.dir, "wide"), all);
+        for (uint32_t i = 0; i < FILE_SIZE; i++) EXPECT_EQ(guest_rb(next_record + i), 0x40 + i) << i;
+        // The string output pads in the destination and has no limit.
+        auto [text, n] = guest_sprintf("%900d", {1});
+        EXPECT_EQ(text, std::string(899, ' ') + "1");
+        seen.push_back(n);
+    });
+}
+
+}  // namespace
