@@ -29,13 +29,20 @@
 namespace startup_stand_ins {
 constexpr guest_module this_module = module_test;
 constexpr uint32_t FORMAT = 0x101000;  // a text in the module's code
-constexpr uint32_t PRINTF = 0x117f80, EXIT = 0x11a876;
+constexpr uint32_t MODE = 0x101100;    // 0: print and exit; 1: a trap without a handler
+constexpr uint32_t NAME_TEXT = 0x101200;
+constexpr uint32_t PRINTF = 0x117f80, EXIT = 0x11a876, TRAPINIT = 0x100294;
 
-// main: printf(format, argv[0], argc), then exit(7).
-#define MAIN_LABELS(X) X(start, 0x1094ae) X(after_print, 0x1094c0) X(after_exit, 0x1094c8)
+// main: printf(format, argv[0], argc), then exit(7); or, by the mode byte, the start-up
+// of trap #3's handler, which has none.
+#define MAIN_LABELS(X) X(start, 0x1094ae) X(print, 0x1094b6) X(after_print, 0x1094c6) X(after_exit, 0x1094ce) \
+    X(trap, 0x1094d0)
 BZ_ROUTINE(main_stand_in, "main", MAIN_LABELS) {
     BZ_ENTRY(MAIN_LABELS);
-    BZ_LABEL(start, 5);  // move.l d0,-(a7) ; movea.l d1,a0 ; move.l (a0),d1 ; move.l #format,d0 ; jsr printf
+    BZ_LABEL(start, 2);  // tst.b mode ; bne.s trap
+    alu_tst<8>(guest_rb(MODE));
+    if (cc_ne()) goto trap;
+    BZ_LABEL(print, 5);  // move.l d0,-(a7) ; movea.l d1,a0 ; move.l (a0),d1 ; move.l #format,d0 ; jsr printf
     guest_push32(cpu.d[0]);
     cpu.d[1] = guest_rl(cpu.d[1]);
     cpu.d[0] = FORMAT;
@@ -46,6 +53,16 @@ BZ_ROUTINE(main_stand_in, "main", MAIN_LABELS) {
     BZ_CALL_PC(EXIT, after_exit);
     BZ_LABEL(after_exit, 1);  // rts
     BZ_RTS();
+    // pea after_exit ; move.w #$8c,-(a7) ; clr.w -(a7) ; clr.l -(a7) ; moveq #42,d1 ; lea name,a0 ;
+    // jmp trapinit
+    BZ_LABEL(trap, 7);
+    guest_push32(after_exit_pc);
+    guest_push16(0x80 + 4 * 3);
+    guest_push16(0);
+    guest_push32(0);
+    cpu.d[1] = 42;
+    cpu.a[0] = NAME_TEXT;
+    return TRAPINIT;
 }
 }  // namespace startup_stand_ins
 
@@ -65,7 +82,7 @@ struct image {
 // The program module: its header, name and texts, the format engine's switch tables and
 // digit sets in its code, and as initialised data the letter table and the character
 // classes.
-std::vector<uint8_t> program_module() {
+std::vector<uint8_t> program_module(uint8_t mode) {
     constexpr uint32_t SIZE = 0x1c000;
     image m(SIZE);
     m.w16(0x00, 0x4afc);
@@ -81,6 +98,10 @@ std::vector<uint8_t> program_module() {
     m.text(0x80, "cdi_brimble");
     m.text(0x1000, "%s started with %d argument\r");
     m.text(0x2ce, "**** STACK OVERFLOW ****\r");
+    m.text(0x2e8, "can't start the trap handler\r");
+    m.text(0x30e, "'");
+    m.text(0x1200, "tmod");
+    m.bytes[0x1100] = mode;
     for (int i = 0; i < 17; i++) {
         uint32_t target = 0x11815e;
         switch (0x20 + i) {
@@ -163,18 +184,33 @@ int run_program(const std::string& disc, const std::string& saves) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(WholeStartup, SyntheticProgramRunsFromPowerOnToItsExit) {
+// A disc with the program module in CMDS; the run's exit status and log.
+std::pair<int, std::string> run_disc(uint8_t mode) {
     bztest::temp_dir dir;
     bztest::disc_builder b;
     int cmds = b.add_dir(b.root(), "CMDS");
-    b.add_file(cmds, "cdi_brimble", program_module());
+    b.add_file(cmds, "cdi_brimble", program_module(mode));
     std::string disc = dir.file("game.bin");
     b.write(disc);
     std::string saves = dir.dir("saves");
-    EXPECT_EQ(run_program(disc, saves), 7);
-    std::string log = read_text(saves + "/recomp.log");
+    int status = run_program(disc, saves);
+    return {status, read_text(saves + "/recomp.log")};
+}
+
+TEST(WholeStartup, SyntheticProgramRunsFromPowerOnToItsExit) {
+    auto [status, log] = run_disc(0);
+    EXPECT_EQ(status, 7);
     EXPECT_NE(log.find("[console] cdi_brimble started with 1 argument"), std::string::npos) << log;
     EXPECT_NE(log.find("F$Exit(7)"), std::string::npos);
+}
+
+// A trap without a handler: the failure report's two lines, and the process ends with the
+// D1 the report found.
+TEST(WholeStartup, TrapWithoutAHandlerEndsInTheFailureReport) {
+    auto [status, log] = run_disc(1);
+    EXPECT_EQ(status, 42);
+    EXPECT_NE(log.find("[console] can't start the trap handler"), std::string::npos) << log;
+    EXPECT_NE(log.find("[console] 'tmod'"), std::string::npos) << log;
 }
 
 }  // namespace
