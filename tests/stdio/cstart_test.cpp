@@ -56,6 +56,13 @@ BZ_ROUTINE(exit_now_stand_in, "_exit", EXIT_NOW_LABELS) {
     at_main.exit_status = 0x10000 | cpu.d[0];
     return bztest::SENTINEL_PC;
 }
+#define BUMPER_EXIT_NOW_LABELS(X) X(start, 0x0e2c3a)
+BZ_ROUTINE(bumper_exit_now_stand_in, "_exit", BUMPER_EXIT_NOW_LABELS) {
+    BZ_ENTRY(BUMPER_EXIT_NOW_LABELS);
+    BZ_LABEL(start, 1);
+    at_main.exit_status = 0x20000 | cpu.d[0];
+    return bztest::SENTINEL_PC;
+}
 }  // namespace cstart_stand_ins
 
 namespace {
@@ -273,24 +280,34 @@ TEST(CStart, CommandLineScan) {
 }
 
 TEST(CStart, StackCheckLowersTheMarkAndEndsTheProcessBelowTheLimit) {
-    saves_guard saves;
-    bztest::log_capture log;
-    start_both_ways(saves, [&](std::vector<uint64_t>& seen) {
-        guest_wl(st(0x04), 0x3f0000);  // limit
-        guest_wl(st(0x08), 0x3ff000);  // low-water mark
-        cpu.d[1] = 0x1234abcd;
-        uint32_t a7 = cpu.a[7] - 4;  // as _stkchec sees it after the call
-        EXPECT_EQ(call_c(STKCHEC_PC, {uint32_t(-0x100)}), a7 - 0x100);  // above the mark: no change
-        EXPECT_EQ(guest_rl(st(0x08)), 0x3ff000u);
-        EXPECT_EQ(call_c(STKCHEC_PC, {uint32_t(-0x8000)}), a7 - 0x8000);
-        EXPECT_EQ(guest_rl(st(0x08)), a7 - 0x8000);  // lowered
-        EXPECT_EQ(cpu.d[1], 0x1234abcdu);
-        EXPECT_EQ(at_main.exit_status, 0xffffffffu);
-        call_c(STKCHEC_PC, {uint32_t(-0x10000)});  // below the limit
-        EXPECT_EQ(at_main.exit_status, 0x10002u);  // _exit with 2
-        seen.push_back(1);
-    });
-    EXPECT_TRUE(log.contains("[console] **** STACK OVERFLOW ****"));
+    struct copy {
+        const module_pcs* module;
+        uint32_t stkchec, overflow_text, exit_tag;
+    } copies[] = {{&GAME, STKCHEC_PC, 0x1002ce, 0x10000}, {&BUMPER, 0x0e0170, 0x0e01f8, 0x20000}};
+    for (const copy& c : copies) {
+        SCOPED_TRACE(c.module->module);
+        saves_guard saves;
+        bztest::log_capture log;
+        start_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+            cpu.a[6] = c.module->statics + 0x8000;
+            auto mst = [&](uint32_t o) { return c.module->statics + o; };
+            bztest::poke_string(c.overflow_text, "**** STACK OVERFLOW ****\r");
+            guest_wl(mst(0x04), 0x3f0000);  // limit
+            guest_wl(mst(0x08), 0x3ff000);  // low-water mark
+            cpu.d[1] = 0x1234abcd;
+            uint32_t a7 = cpu.a[7] - 4;  // as _stkchec sees it after the call
+            EXPECT_EQ(call_c(c.stkchec, {uint32_t(-0x100)}), a7 - 0x100);  // above the mark: no change
+            EXPECT_EQ(guest_rl(mst(0x08)), 0x3ff000u);
+            EXPECT_EQ(call_c(c.stkchec, {uint32_t(-0x8000)}), a7 - 0x8000);
+            EXPECT_EQ(guest_rl(mst(0x08)), a7 - 0x8000);  // lowered
+            EXPECT_EQ(cpu.d[1], 0x1234abcdu);
+            EXPECT_EQ(at_main.exit_status, 0xffffffffu);
+            call_c(c.stkchec, {uint32_t(-0x10000)});  // below the limit
+            EXPECT_EQ(at_main.exit_status, c.exit_tag | 2);  // _exit with 2
+            seen.push_back(1);
+        });
+        EXPECT_TRUE(log.contains("[console] **** STACK OVERFLOW ****"));
+    }
 }
 
 TEST(CStart, TrapFifteenLinksItsHandlerAndRunsTheTrapAgain) {
