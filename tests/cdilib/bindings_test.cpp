@@ -1,6 +1,7 @@
 // Every driver binding of both modules against a scripted dispatcher: the registers at the
 // trap from marked inputs, the result and errno on success and on failure, the registers
 // kept, straight and yielding at every backward branch.
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -185,7 +186,7 @@ void run_case(const binding_case& c, const module_pcs& m, uint32_t pc, bool fail
         if (std::string(c.result) == "a0" || std::string(c.name) == "sm_creat") a.a0 = OUT_A0;
     }
     scripted = a;
-    cditest::both_ways(m, [&](std::vector<uint64_t>& seen) {
+    long yields = cditest::both_ways(m, [&](std::vector<uint64_t>& seen) {
         uint32_t r = call(m, pc, c.stacked);
         ASSERT_EQ(traps.size(), 1u);
         EXPECT_EQ(traps[0].code, c.code);
@@ -215,6 +216,12 @@ void run_case(const binding_case& c, const module_pcs& m, uint32_t pc, bool fail
         seen.push_back(err);
     });
     scripted.reset();
+    // Members that branch back into shared code stop there in the yielding run.
+    static const std::set<std::string> branch_back = {"ss_cchan", "gs_pos", "sd_smix", "sm_off", "dc_wrli", "dc_nop",
+                                                      "gc_blnk", "kb_ssig"};
+    if (branch_back.count(c.name)) {
+        EXPECT_GT(yields, 0) << c.name;
+    }
 }
 
 TEST(DriverBindings, RegistersAtTheTrapResultsErrnoAndKeptRegistersOfEveryMember) {

@@ -130,16 +130,9 @@ struct csd_fixture : ::testing::Test {
         poke_string(NVRAM_NAME, "/nvr");
         csdtest::heap_next = HEAP;
     }
-    // Runs body both ways; it returns what it saw.
+    // Runs body both ways; it records what it saw.
     template <class Body> void both(const csd_module& c, Body body) {
-        std::vector<uint64_t> seen[2];
-        int run = 0;
-        bztest::yield_runs r = bztest::run_both_ways([&] { prepare(c); }, [&] {
-            body(seen[run]);
-            run++;
-        });
-        EXPECT_EQ(seen[0], seen[1]);
-        EXPECT_EQ(r.straight, r.yielding);
+        cditest::both_ways_from([&] { prepare(c); }, body);
     }
     // Runs body once on a fresh machine.
     template <class Body> void once(const csd_module& c, Body body) {

@@ -33,16 +33,9 @@ struct devices : ::testing::Test {
         os9_init();
         input_state = input_state_t{};
     }
-    // Runs body straight and yielding at every backward branch; it returns what it saw.
+    // Runs body straight and yielding at every backward branch; it records what it saw.
     template <class Body> void both(Body body) {
-        std::vector<uint64_t> seen[2];
-        int run = 0;
-        bztest::yield_runs r = bztest::run_both_ways([&] { prepare(); }, [&] {
-            body(seen[run]);
-            run++;
-        });
-        EXPECT_EQ(seen[0], seen[1]);
-        EXPECT_EQ(r.straight, r.yielding);
+        cditest::both_ways_from([&] { prepare(); }, body);
     }
 };
 
