@@ -181,6 +181,11 @@ TEST_F(smooth, which_draws_move) {
 
 TEST_F(smooth, overflow_suppresses_until_a_clean_flip) {
     sprite s = make_sprite(marked(20)), lost = make_sprite(marked(21), false), dot = make_sprite({{0, 30}});
+    // A filler: 100 lines of 30 from D0 on (movea.l d0,a1; move.w #38399,d1;
+    // loop: move.b #30,(a1)+; dbra d1,loop; rts). Two of them pass 65,536 pixels.
+    const uint32_t filler = next_code;
+    bztest::poke_words(filler, {0x2240, 0x323C, 38399, 0x12FC, 30, 0x51C9, 0xFFFA, 0x4E75});
+    next_code += 16;
     struct {
         const char* name;
         std::function<void(hd_test&, int buffer)> spoil;
@@ -188,6 +193,10 @@ TEST_F(smooth, overflow_suppresses_until_a_clean_flip) {
         {"a call that does not come back", [&](hd_test& t, int b) { t.draw(lost, uint32_t(b), 10, 10, 0x190000); }},
         {"257 records", [&](hd_test& t, int b) {
              for (int i = 0; i < 257; i++) t.draw(dot, uint32_t(b), i % 300, 200 + i / 300, 0x190000 + uint32_t(i));
+         }},
+        {"65,537 pixels", [&](hd_test& t, int b) {
+             for (int y : {0, 120}) t.draw(sprite{filler, {}}, uint32_t(b), 0, y, 0x190000);
+             EXPECT_EQ(hd_now().lists[b].pixel_count, MAX_PIXELS);
          }},
     };
     for (auto& c : cases) {
