@@ -179,15 +179,17 @@ TEST(BlockCopies, AlphaMovesCopyACharacterAtOneAndTwiceTheSize) {
 TEST(BlockCopies, Xy384AddsTheLineOffsetAndKeepsTheProductInD1) {
     struct { uint32_t x, y, d0, d1; } cases[] = {
         {0, 240, 92160, 92160}, {0x300010, 0x10002, 0x300010 + 768, 768}, {5, 0, 5, 0}};
-    bztest::fresh_machine machine;
-    gametest::prepare();
-    for (auto& c : cases) {
-        int64_t before = cpu.counter;
-        EXPECT_EQ(bztest::call_c(XY384, {c.x, c.y}), c.d0);
-        EXPECT_EQ(cpu.d[1], c.d1);
-        EXPECT_EQ(cpu.counter - before, 3);
-        EXPECT_EQ(cpu.z, c.d0 == 0);
-    }
+    gametest::both_ways_body([&](std::vector<uint64_t>& seen) {
+        for (auto& c : cases) {
+            int64_t before = cpu.counter;
+            EXPECT_EQ(bztest::call_c(XY384, {c.x, c.y}), c.d0);
+            EXPECT_EQ(cpu.d[1], c.d1);
+            EXPECT_EQ(cpu.counter - before, 3);
+            EXPECT_EQ(cpu.z, c.d0 == 0);
+            seen.push_back(cpu.d[0]);
+        }
+        gametest::expect_kept(0x0003);
+    });
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ uint32_t frame_at(int x, int y) { return frame_buffer[size_t(y) * FRAME_WIDTH + 
 
 // What each field showed, sampled when vBlankWait runs its deferred calls (just before it
 // waits for the next field).
-std::vector<uint32_t> block_seen, digit_seen;
+std::vector<uint32_t> block_seen, digit_seen, weight_seen;
 
 // The digit's code: seven rows of ten cells of colour 2.
 void encode_digit() {
@@ -68,6 +68,7 @@ void start_machine(const std::string& saves) {
     w().answers[lib::ds_dispatch_execute] = [](const lib_call&) {
         block_seen.push_back(frame_at(BLOCK_X + 3, BLOCK_Y + 3));
         digit_seen.push_back(frame_at(DIGIT_X + 4, DIGIT_Y + 2));
+        weight_seen.push_back(video_registers.plane[0].weight);
         return answer{0};
     };
     bztest::poke_string(0x114142, "NT");
@@ -86,6 +87,18 @@ void start_machine(const std::string& saves) {
     os9_init_timers();
     block_seen.clear();
     digit_seen.clear();
+    weight_seen.clear();
+}
+
+// The ICF of the field shown when each wait begins: a write after one wait is run by the
+// field that the next wait waits for, so the first two waits see the start value.
+std::vector<uint32_t> weights(bool out) {
+    std::vector<uint32_t> v(2, out ? 63u : 0u);
+    if (out)
+        for (int x = 63; x >= 6; x -= 3) v.push_back(uint32_t(x));
+    else
+        for (int x = 0; x <= 58; x += 2) v.push_back(uint32_t(x));
+    return v;
 }
 
 TEST(DisplayScenario, TheFadesBringADrawnPictureUpToItsPaletteAndBackToBlack) {
@@ -116,9 +129,10 @@ TEST(DisplayScenario, TheFadesBringADrawnPictureUpToItsPaletteAndBackToBlack) {
         bztest::call_c(VBLANKWAIT);
         bztest::call_c(VBLANKWAIT);
         EXPECT_EQ(frame_at(BLOCK_X + 3, BLOCK_Y + 3), 0u) << "black before the fade-in";
-        block_seen.clear(), digit_seen.clear();
+        block_seen.clear(), digit_seen.clear(), weight_seen.clear();
         bztest::call_c(UNFADE, {0, 2});
         ASSERT_EQ(block_seen.size(), 32u);
+        EXPECT_EQ(weight_seen, weights(false));
         for (size_t i = 1; i < block_seen.size(); i++) {
             EXPECT_GE(block_seen[i] >> 16, block_seen[i - 1] >> 16) << "field " << i;
             EXPECT_GE(digit_seen[i] & 0xff, digit_seen[i - 1] & 0xff) << "field " << i;
@@ -132,11 +146,14 @@ TEST(DisplayScenario, TheFadesBringADrawnPictureUpToItsPaletteAndBackToBlack) {
         EXPECT_NE(frame_at(BLOCK_X + 32, BLOCK_Y + 3), RED_OUT) << "the block ends at its 32nd column";
         seen.push_back(frame_at(BLOCK_X, BLOCK_Y));
 
-        block_seen.clear(), digit_seen.clear();
+        EXPECT_EQ(video_registers.plane[0].weight, 63u);
+        block_seen.clear(), digit_seen.clear(), weight_seen.clear();
         bztest::call_c(FADE, {0, 2});
         ASSERT_EQ(block_seen.size(), 22u);
+        EXPECT_EQ(weight_seen, weights(true));
         for (size_t i = 1; i < block_seen.size(); i++) EXPECT_LE(block_seen[i] >> 16, block_seen[i - 1] >> 16);
         bztest::call_c(VBLANKWAIT);
+        EXPECT_EQ(video_registers.plane[0].weight, 0u);
         EXPECT_EQ(frame_at(BLOCK_X + 3, BLOCK_Y + 3), 0u);
         EXPECT_EQ(frame_at(DIGIT_X, DIGIT_Y), 0u);
         seen.push_back(block_seen.front());

@@ -216,37 +216,35 @@ TEST(CompiledSprites, TheFireballClearErasesAnyFramesAndLeavesTheRestOfItsBox) {
 }
 
 TEST(CompiledSprites, AnOddOriginAndOneAtTheTopOfMemoryStoreAtTheSameOffsets) {
-    bztest::fresh_machine machine;
-    gametest::prepare();
-    rng r{9};
-    picture p = rectangle(7, 10, {0, 1, 29}, r);
-    encode(digit(3), p);
-    fill(BUF + 1, 0x22);
-    draw(digit(3), BUF + 1);
-    expect_picture(BUF + 1, p, 7, 10, 0x22);
-    uint32_t top = 0xffffff - 384 * 3;  // rows 3 to 6 wrap to the bottom of memory
-    draw(digit(3), top);
-    for (auto& [cell, c] : p)
-        EXPECT_EQ(guest_rb(top + uint32_t(cell.first * 384 + cell.second)), c) << cell.first << "," << cell.second;
+    gametest::both_ways_body([](std::vector<uint64_t>&) {
+        rng r{9};
+        picture p = rectangle(7, 10, {0, 1, 29}, r);
+        encode(digit(3), p);
+        fill(BUF + 1, 0x22);
+        draw(digit(3), BUF + 1);
+        expect_picture(BUF + 1, p, 7, 10, 0x22);
+        uint32_t top = 0xffffff - 384 * 3;  // rows 3 to 6 wrap to the bottom of memory
+        draw(digit(3), top);
+        for (auto& [cell, c] : p)
+            EXPECT_EQ(guest_rb(top + uint32_t(cell.first * 384 + cell.second)), c) << cell.first << "," << cell.second;
+    });
 }
 
 TEST(CompiledSprites, ABadEntryAndAnUnknownInstructionAreFatal) {
-    bztest::fresh_machine machine;
-    gametest::prepare();
-    rng r{10};
-    encode(digit(4), rectangle(7, 10, {1}, r));
-    EXPECT_THROW(bztest::call_c(digit(4).pc + 4, {BUF}), bztest::fatal_stop);
-    gametest::prepare();
-    encode(digit(4), rectangle(7, 10, {1}, r));
-    guest_ww(digit(4).pc + 10, 0x4E71);  // a NOP among the stores
-    try {
-        bztest::call_c(digit(4).pc, {BUF});
-        ADD_FAILURE() << "no fatal report";
-    } catch (const bztest::fatal_stop& e) {
-        std::string s = e.what();
-        EXPECT_NE(s.find("scoring_number_y_4"), std::string::npos) << s;
-        EXPECT_NE(s.find("1148dc"), std::string::npos) << s;
-    }
+    gametest::both_ways_body([](std::vector<uint64_t>&) {
+        rng r{10};
+        encode(digit(4), rectangle(7, 10, {1}, r));
+        EXPECT_THROW(bztest::call_c(digit(4).pc + 4, {BUF}), bztest::fatal_stop);
+        guest_ww(digit(4).pc + 10, 0x4E71);  // a NOP among the stores
+        try {
+            bztest::call_c(digit(4).pc, {BUF});
+            ADD_FAILURE() << "no fatal report";
+        } catch (const bztest::fatal_stop& e) {
+            std::string s = e.what();
+            EXPECT_NE(s.find("scoring_number_y_4"), std::string::npos) << s;
+            EXPECT_NE(s.find("1148dc"), std::string::npos) << s;
+        }
+    });
 }
 
 }  // namespace
