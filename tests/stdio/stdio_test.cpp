@@ -295,6 +295,27 @@ TEST(Streams, TidyupClosesEveryStreamAndFlushesTheConsole) {
     EXPECT_TRUE(log.contains("[console] to the console"));
 }
 
+TEST(Streams, ReadingStandardInputFlushesPendingStandardOutputFirst) {
+    saves_guard saves;
+    bztest::log_capture log;
+    auto prompts = [&] {
+        std::string t = log.text();
+        size_t n = 0;
+        for (size_t at = t.find("[console] name? "); at != std::string::npos; at = t.find("[console] name? ", at + 1))
+            n++;
+        return n;
+    };
+    streams_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        size_t before = prompts();
+        EXPECT_EQ(write_items(record(1), "name? "), 6u);
+        EXPECT_EQ(prompts(), before);                       // still in the buffer
+        EXPECT_EQ(call_c(GETC, {record(0)}), 0xffffffffu);  // the console has nothing to read
+        EXPECT_EQ(prompts(), before + 1);
+        EXPECT_TRUE(flags(record(0)) & FL_EOF);
+        seen.push_back(1);
+    });
+}
+
 TEST(Streams, IntroModuleStandardRecords) {
     bztest::run_both_ways([] { prepare(BUMPER); }, [] {
         cpu.d[0] = 0x1234;
