@@ -45,6 +45,37 @@ constexpr uint32_t stage_block = 588;
 constexpr uint32_t player_object = 592;
 }  // namespace gc
 
+// Start-up, CD playback and sound: the statics of the playback layer and of the library's
+// play control block, and the record fields they use.
+namespace statics {
+constexpr uint32_t sys_globals_ref = 0x001a;  // address of the long that points to the system globals
+constexpr uint32_t cd_busy = 0x002a;           // byte
+constexpr uint32_t cd_trigger_seen = 0x002b;   // byte
+constexpr uint32_t afx_play_start = 0x0034, afx_play_end = 0x0038, afx_loop_start = 0x003c,
+                   afx_loop_end = 0x0040;
+constexpr uint32_t cd_frame_address = 0x0044, cd_item = 0x0048, cd_record = 0x0050,
+                   cd_record_count = 0x0054, cd_retries = 0x0058, cd_done_callback = 0x0060;
+constexpr uint32_t stream_records = 0x0064;  // 28 bytes each
+constexpr uint32_t cd_buffer_set = 0x010c, cd_buffers = 0x0124;  // descriptors of 22 bytes
+constexpr uint32_t ds_current_record = 0x0b52;
+constexpr uint32_t ds_ring_write = 0x11ae, ds_ring_read = 0x11b2;
+constexpr uint32_t fast_handler = 0x2476;    // the small fireballs' handler
+constexpr uint32_t fork_procedure = 0x250c;  // os9exec's fork procedure
+constexpr uint32_t environment = 0x1884;     // the environment vector
+constexpr uint32_t extra_lct = 0x0314;       // the line control table main creates before exec1
+constexpr uint32_t pcb_status = 0x21e8, pcb_signal = 0x21ea, ds_mode = 0x2202, ds_end_callback = 0x2204,
+                   ds_trigger_callback = 0x2208, ds_error_callback = 0x220c;
+}  // namespace statics
+constexpr uint32_t SYS_TICKS = 0x54;  // the tick count in the system globals
+
+namespace gc {
+constexpr uint32_t audio_path = 4, sound_map = 8, sound_status = 12, sound_signal = 14;
+constexpr uint32_t afx_table = 16, music_item = 86;
+constexpr uint32_t stars = 596, fireballs = 978, object_size = 76;
+constexpr uint32_t signal_200 = 1176, floor_lines = 1180, columns = 1190;
+constexpr uint32_t pause_state = 2098, keyboard_path = 2100, services = 2104, sound_start = 2248;
+}  // namespace gc
+
 }  // namespace game
 
 // Fields of the screens, the save file and the score panel.

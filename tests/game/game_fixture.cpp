@@ -31,6 +31,7 @@ uint32_t stand_in_routine(uint32_t pc) {
     cpu.d[0] = a.d0;
     if (a.error) guest_wl(ERRNO, a.error);
     if (a.stop) return bztest::SENTINEL_PC;
+    if (a.jump) return a.jump;
     return guest_pop32();
 }
 

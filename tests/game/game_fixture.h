@@ -43,6 +43,7 @@ struct answer {
     uint32_t d0 = 0;
     bool stop = false;
     uint32_t error = 0;  // non-zero: stored in errno
+    uint32_t jump = 0;   // non-zero: continue there, the caller's return address left stacked
 };
 using stand_in = std::function<answer(const lib_call&)>;
 

@@ -30,6 +30,9 @@ uint32_t unfade(uint32_t pc);
 uint32_t icf_to_max(uint32_t pc);
 uint32_t vBlankWait(uint32_t pc);
 
+// The FCT program of plane A or B (151 longs) at buf, as the video set-up writes it.
+void write_fct_program(uint32_t buf, bool plane_b);
+
 // The game_context record (its address is in static 0x310) and one of its fields.
 inline uint32_t context() { return guest_rl(bz::static_addr(statics::game_context)); }
 inline uint32_t context_field(uint32_t offset) { return context() + offset; }

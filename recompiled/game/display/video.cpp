@@ -19,6 +19,7 @@ inline uint32_t path_args() {
 }
 
 inline uint32_t errno_value() { return guest_rl(bz::static_addr(statics::errno_)); }
+}  // namespace
 
 // The FCT program of one plane in the 151-long local at buf.
 void write_fct_program(uint32_t buf, bool plane_b) {
@@ -50,6 +51,8 @@ void write_fct_program(uint32_t buf, bool plane_b) {
         put(85, 0xC3000003);
     }
 }
+
+namespace {
 
 // init_videnv: the stacked arguments of dc_crfct/dc_crlct(path, plane, size, 0), D0 and D1.
 void table_args(uint32_t plane, uint32_t size) {

@@ -1,0 +1,85 @@
+#include "tests/game/flow_fixture.h"
+
+#include "runtime/hooks.h"
+
+namespace flowtest {
+
+namespace {
+
+constexpr uint32_t EXTRA_PCS[] = {
+    fl::malloc,     fl::mkdata_module, fl::modlink,   fl::munload,         fl::wait,     fl::modcload,
+    fl::sigmask,    fl::os9exec,       fl::ds_buffer_init, fl::ds_buffer_set_init, fl::ds_init, fl::ds_play,
+    fl::ds_seek,    fl::ds_dispatcher_init, fl::ss_abort, fl::ss_enable, fl::sd_loop, fl::sm_creat,
+    fl::sm_out,     fl::sm_off,        fl::sm_info,   fl::sc_atten,        fl::dc_wrli,  fl::dc_ssig,
+    fl::kb_ssig,    fl::bz_error,      fl::number_of_open_mdir_entries,
+};
+constexpr size_t EXTRA_COUNT = sizeof EXTRA_PCS / sizeof EXTRA_PCS[0];
+
+struct registrar {
+    routine_decl decls[EXTRA_COUNT];
+    registrar() {
+        for (size_t i = 0; i < EXTRA_COUNT; i++) {
+            decls[i] = {module_test, "stand_in", gametest::stand_in_routine, &EXTRA_PCS[i], 1};
+            register_routine(&decls[i]);
+        }
+    }
+} registered;
+
+constexpr uint32_t RING = 0x1200;
+int64_t ticks_per = 0;
+
+void clock_service() {
+    guest_wl(TICKS, uint32_t(cpu.counter / ticks_per));
+    cpu.deadline = cpu.counter;
+}
+
+}  // namespace
+
+std::deque<std::pair<uint32_t, uint32_t>>& ring() {
+    static std::deque<std::pair<uint32_t, uint32_t>> q;
+    return q;
+}
+
+void sync_ring() {
+    guest_wl(st(game::statics::ds_ring_read), RING);
+    guest_wl(st(game::statics::ds_ring_write), RING + 8 * uint32_t(ring().size()));
+}
+
+void prepare_flow() {
+    ring().clear();
+    sync_ring();
+    guest_wl(st(game::statics::sys_globals_ref), SYSG_REF);
+    guest_wl(SYSG_REF, SYSG);
+    auto& a = w().answers;
+    a[fl::ds_buffer_init] = [](const lib_call& c) {
+        if (c.d0 == 0) return answer{0xffffffff};
+        guest_wl(c.d0, c.d1);
+        for (uint32_t i = 0; i < 4; i++) guest_wl(c.d0 + 4 + 4 * i, c.s[i]);
+        guest_ww(c.d0 + 20, 0);
+        return answer{0};
+    };
+    a[fl::ds_buffer_set_init] = [](const lib_call& c) {
+        if (c.d0 == 0) return answer{0xffffffff};
+        guest_wl(c.d0, c.d1);
+        guest_wl(c.d0 + 4, c.s[0]);
+        guest_wl(c.d0 + 8, c.s[1]);
+        return answer{0};
+    };
+    a[fl::bz_error] = [](const lib_call&) { return answer{0, true}; };
+    a[fl::ds_dispatch_execute] = [](const lib_call& c) {
+        if (c.d0 == 0 || ring().empty()) return answer{0};
+        auto [routine, argument] = ring().front();
+        ring().pop_front();
+        sync_ring();
+        return answer{argument, false, 0, routine};
+    };
+}
+
+void use_clock(int64_t per) {
+    ticks_per = per;
+    core_hooks.service = clock_service;
+    cpu.deadline = 0;
+    guest_wl(TICKS, uint32_t(cpu.counter / per));
+}
+
+}  // namespace flowtest

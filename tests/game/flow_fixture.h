@@ -1,0 +1,38 @@
+// The playback layer's machine: stand-ins at the further library pcs that the start-up,
+// CD and sound routines call, a model of the library's descriptor and set writes, a ring of
+// deferred calls that ds_dispatch_execute runs one a poll, and a tick clock that the run
+// loop's service advances.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <utility>
+
+#include "recompiled/game/flow/flow.h"
+#include "tests/game/game_fixture.h"
+
+namespace flowtest {
+
+using gametest::answer;
+using gametest::lib_call;
+using gametest::w;
+namespace fl = game::flowlib;
+namespace fp = game::flowpc;
+
+constexpr uint32_t SYSG = 0x1000, SYSG_REF = 0x1100, TICKS = SYSG + 0x54;
+
+inline uint32_t st(uint32_t o) { return gametest::STATICS + o; }
+inline uint32_t desc(uint32_t k) { return st(game::statics::cd_buffers) + 22 * k; }
+
+// Pending deferred calls {routine, argument}; the ring statics follow its size.
+std::deque<std::pair<uint32_t, uint32_t>>& ring();
+void sync_ring();
+
+// After gametest::prepare: the system globals chain, the library's descriptor and set
+// writes, ds_dispatch_execute over ring(), an empty ring.
+void prepare_flow();
+
+// The tick count advances by one every `per` counted instructions, refreshed whenever the
+// run loop services; the deadline makes both runs service at every backward branch.
+void use_clock(int64_t per);
+
+}  // namespace flowtest
