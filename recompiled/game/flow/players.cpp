@@ -63,7 +63,8 @@ inline void set_long(uint32_t o, uint32_t v) { guest_wl(st(o), v); }
 BZ_ROUTINE(cd_play, "cd_play", CD_PLAY_LABELS) {
     BZ_ENTRY(CD_PLAY_LABELS);
     BZ_LABEL(start, 10);          // frame ; done callback ; mode bit 0x0100 off ; no end callback ; B0
-    open_player(arg(3));
+    open_player(0);
+    cpu.d[5] = arg(3);
     cpu.d[2] = cpu.d[1];
     set_long(statics::cd_done_callback, arg(5));
     clear_mode(0x0100);
@@ -96,12 +97,15 @@ BZ_ROUTINE(cd_play, "cd_play", CD_PLAY_LABELS) {
     set_long(statics::ds_end_callback, flowpc::cd_terminate);
     set_args(-1, -1, -1);
     BZ_CALL_PC(flowlib::ds_buffer_set_init, set_done);
+    goto set_done;
     BZ_LABEL(video, 4);           // set(B0, 0, 0)
     set_args(0, -1, -1);
     BZ_CALL_PC(flowlib::ds_buffer_set_init, set_done);
+    goto set_done;
     BZ_LABEL(audio, 4);           // set(0, B0, 0)
     set_args(-1, 0, -1);
     BZ_CALL_PC(flowlib::ds_buffer_set_init, set_done);
+    goto set_done;
     BZ_LABEL(data, 4);            // set(0, 0, B0)
     set_args(-1, -1, 0);
     BZ_CALL_PC(flowlib::ds_buffer_set_init, set_done);
