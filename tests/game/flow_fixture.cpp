@@ -15,11 +15,19 @@ constexpr uint32_t EXTRA_PCS[] = {
 };
 constexpr size_t EXTRA_COUNT = sizeof EXTRA_PCS / sizeof EXTRA_PCS[0];
 
+// These pcs answer as stand-ins only in the tests that prepared them (prepare_flow gives
+// each an answer); elsewhere the program's own routine runs, for the other tests here.
+uint32_t extra_stand_in(uint32_t pc) {
+    if (!w().answers.count(pc))
+        if (host_routine r = gametest::program_routine(pc)) return r(pc);
+    return gametest::stand_in_routine(pc);
+}
+
 struct registrar {
     routine_decl decls[EXTRA_COUNT];
     registrar() {
         for (size_t i = 0; i < EXTRA_COUNT; i++) {
-            decls[i] = {module_test, "stand_in", gametest::stand_in_routine, &EXTRA_PCS[i], 1};
+            decls[i] = {module_test, "stand_in", extra_stand_in, &EXTRA_PCS[i], 1};
             register_routine(&decls[i]);
         }
     }
@@ -51,6 +59,7 @@ void prepare_flow() {
     guest_wl(st(game::statics::sys_globals_ref), SYSG_REF);
     guest_wl(SYSG_REF, SYSG);
     auto& a = w().answers;
+    for (uint32_t pc : EXTRA_PCS) a[pc] = [](const lib_call&) { return answer{0}; };
     a[fl::ds_buffer_init] = [](const lib_call& c) {
         if (c.d0 == 0) return answer{0xffffffff};
         guest_wl(c.d0, c.d1);
