@@ -7,6 +7,7 @@
 #include "os9/kernel.h"
 #include "os9/os9.h"
 #include "runtime/folders.h"
+#include "tests/libc/libc_fixture.h"
 
 namespace screenstest {
 
@@ -26,62 +27,24 @@ constexpr uint32_t EXTRA_PCS[] = {
     sl::digit_pictures[0], sl::digit_pictures[1], sl::digit_pictures[2], sl::digit_pictures[3],
     sl::digit_pictures[4], sl::digit_pictures[5], sl::digit_pictures[6], sl::digit_pictures[7],
     sl::digit_pictures[8], sl::digit_pictures[9], sl::digit_pictures[10], PAST_TABLE[0], PAST_TABLE[1],
-    sl::fopen, sl::fclose, sl::fread, sl::fwrite};
+    sl::fopen, sl::fclose};
 constexpr size_t EXTRA_COUNT = sizeof EXTRA_PCS / sizeof EXTRA_PCS[0];
 
-// While the C library's streams are not built: the same calls made straight to the
-// kernel (a stream is a long holding the path number).
-constexpr uint32_t STREAMS = 0x1b0000;
-bool is_stream_pc(uint32_t pc) { return pc == sl::fopen || pc == sl::fclose || pc == sl::fread || pc == sl::fwrite; }
+bool is_stream_pc(uint32_t pc) { return pc == sl::fopen || pc == sl::fclose; }
+constexpr uint32_t STREAM_FLAGS = 12, STREAM_ERROR = 0x0020;
 
-void fail_errno() {
-    guest_wl(gametest::ERRNO, cpu.d[1]);
-    cpu.d[0] = 0;
-}
-uint32_t stream_call(uint32_t pc) {
-    uint32_t a0 = cpu.a[0], d1 = cpu.d[1], d2 = cpu.d[2];
-    uint32_t arg2 = guest_rl(cpu.a[7] + 4), arg3 = guest_rl(cpu.a[7] + 8);
-    if (pc == sl::fopen) {
-        char mode = char(guest_rb(cpu.d[1]));
-        cpu.a[0] = cpu.d[0];
-        if (mode == 'r') {
-            cpu.d[0] = 1;
-            os9_syscall(0x84, 0);
-        } else {
-            cpu.d[0] = 2, cpu.d[1] = 3;
-            os9_syscall(0x83, 0);
-        }
-        if (cpu.c) {
-            fail_errno();
-        } else {
-            uint32_t f = STREAMS + 4 * (cpu.d[0] & 0xff);
-            guest_wl(f, cpu.d[0] & 0xffff);
-            cpu.d[0] = f;
-        }
-    } else if (pc == sl::fclose) {
-        cpu.d[0] = guest_rl(cpu.d[0]);
-        os9_syscall(0x8f, 0);
-        cpu.d[0] = cpu.c ? 0xffffffff : 0;
-    } else {
-        uint32_t bytes = cpu.d[1] * arg2, done = 0, buffer = cpu.d[0];
-        while (done < bytes) {
-            cpu.d[0] = guest_rl(arg3);
-            cpu.a[0] = buffer + done;
-            cpu.d[1] = bytes - done;
-            os9_syscall(pc == sl::fread ? 0x89 : 0x8a, 0);
-            if (cpu.c || cpu.d[1] == 0) break;
-            done += cpu.d[1];
-        }
-        cpu.d[0] = d1 ? done / d1 : 0;
-    }
-    cpu.a[0] = a0, cpu.d[1] = d1, cpu.d[2] = d2;
-    return guest_pop32();
-}
-
+// fopen and fclose are recorded and run; a close that is to fail finds the stream's error
+// flag set, as after a failed transfer.
 uint32_t extra_stand_in(uint32_t pc) {
-    if (host_routine r = gametest::program_routine(pc); r && (!active || is_stream_pc(pc))) return r(pc);
-    if (is_stream_pc(pc)) return stream_call(pc);
-    return gametest::stand_in_routine(pc);
+    host_routine own = gametest::program_routine(pc);
+    if (!active && own) return own(pc);
+    if (!is_stream_pc(pc)) return gametest::stand_in_routine(pc);
+    lib_call c{pc, cpu.d[0], cpu.d[1], {}, 0};
+    for (int i = 0; i < 6; i++) c.s[i] = guest_rl(cpu.a[7] + 4 + 4 * uint32_t(i));
+    w().calls.push_back(c);
+    if (pc == sl::fclose && rec().close_fails && cpu.d[0])
+        guest_ww(cpu.d[0] + STREAM_FLAGS, guest_rw(cpu.d[0] + STREAM_FLAGS) | STREAM_ERROR);
+    return own(pc);
 }
 
 struct registrar {
@@ -186,10 +149,11 @@ void write_disc_texts() {
     bztest::poke_string(0x10f7d2, "NAME STAGE LEVEL");
 }
 
-void start_kernel(const bztest::temp_dir& dir, bool with_pool) {
+void start_kernel(const bztest::temp_dir& dir, bool with_pool, bool keep_files) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (auto& e : fs::directory_iterator(dir.path, ec)) fs::remove_all(e.path(), ec);
+    if (!keep_files)
+        for (auto& e : fs::directory_iterator(dir.path, ec)) fs::remove_all(e.path(), ec);
     std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.path.c_str());
     os9_init();
     os9_free_list.clear();
@@ -199,9 +163,16 @@ void start_kernel(const bztest::temp_dir& dir, bool with_pool) {
     guest_wl(CSD_NAME_STATIC, CSD_NAME);
     bztest::poke_string(NVRAM_DEVICE_NAME, "/nvr");
     // The heap's statics as the module's initialised data leaves them: the free list's
-    // sentinel linked to itself, no regions, no rover.
-    guest_wl(gametest::STATICS + 0x2280, gametest::STATICS + 0x2280);
-    w().pass.insert(sl::csd_devname);
+    // sentinel linked to itself, no regions, no rover, no floor.
+    // The character classes first: the bytes below the table, which hold the heap's
+    // statics, are written too.
+    static_assert(libctest::GAME.statics == gametest::STATICS);
+    libctest::write_ctype(libctest::GAME);
+    constexpr uint32_t FREE_HEAD = gametest::STATICS + 0x2280;
+    guest_wl(FREE_HEAD, FREE_HEAD);
+    for (uint32_t o = 4; o < 0x18; o += 4) guest_wl(FREE_HEAD + o, 0);
+    rec().getsys = {{0x7c, 16}};  // the memory block size, as the kernel's system globals say
+    for (uint32_t pc : {sl::csd_devname, game::lib::open, game::lib::free}) w().pass.insert(pc);
 }
 
 std::string save_path(const bztest::temp_dir& dir) { return dir.path + "/nvr_brimble.sav"; }

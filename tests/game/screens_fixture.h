@@ -36,6 +36,7 @@ struct record {
     bool frame_intact = true;      // at every bz_error, the caller's frame held its saved values
     std::deque<uint32_t> buttons;  // pt_coord's answers, one per call; then 0
     bool pointer_fails = false;
+    bool close_fails = false;  // fclose finds the stream's error flag set: it closes and gives -1
     std::vector<uint32_t> pointer_reads;
     std::vector<std::pair<uint32_t, uint32_t>> getsys;  // (offset, value); a missing offset fails
     uint32_t flip_after_digit_calls = 0;               // >0: shown_buffer inverted after that many
@@ -51,9 +52,11 @@ void set_active(bool on);
 // The drawing callees' texts and the disc texts of the save file and screens.
 void write_disc_texts();
 
-// The real kernel over the given saves folder (emptied first), with the CSD's name
-// pointer, the NVRAM device name and a memory pool for the C library's heap.
-void start_kernel(const bztest::temp_dir& dir, bool with_pool = true);
+// The real kernel over the given saves folder (emptied first unless kept), with the CSD's
+// name pointer, the NVRAM device name, the C library's heap statics and (unless not
+// wanted) a memory pool for it; the library routines the game fixture stands in for hand
+// their calls on.
+void start_kernel(const bztest::temp_dir& dir, bool with_pool = true, bool keep_files = false);
 
 // The host file of the save file and its bytes.
 std::string save_path(const bztest::temp_dir& dir);
