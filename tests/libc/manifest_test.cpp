@@ -15,23 +15,10 @@ std::string joined(const std::vector<std::string>& lines) {
     return s;
 }
 
-// memcpy_general's byte loops and downward half lie beside the word-and-long loops, past
-// the next routine's start; its row does not list those labels yet.
-bool awaiting_row(const std::string& problem) {
-    static const char* const pcs[] = {"119b76", "119b7c", "119b82", "119b86", "119b88", "119b92", "119b98", "119b9e",
-                                      "119ba2", "119bbe", "119bc0", "119bc4", "119bc6", "119bc8", "119bca"};
-    const manifest::row* r = manifest::find(module_game, 0x119b32);
-    if (!r || *r->fixed) return false;  // once the row lists them, nothing is let through
-    for (const char* pc : pcs)
-        if (problem == std::string("game memcpy_general 119b32: label ") + pc + " outside 119b32..119b5a") return true;
-    return false;
-}
-
 TEST(RoutineManifest, EveryWrittenRoutineMatchesItsRow) {
     size_t n;
     const routine_decl* const* decls = registered_routines(&n);
     std::vector<std::string> problems = manifest::check_routines(decls, n);
-    std::erase_if(problems, awaiting_row);
     EXPECT_TRUE(problems.empty()) << joined(problems);
     // The game's library and rnd have their rows, so the checks above ran on them.
     for (uint32_t start : {0x11464cu, 0x1192ccu, 0x119d4eu}) EXPECT_NE(manifest::find(module_game, start), nullptr);
