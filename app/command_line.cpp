@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,9 @@ const option_row rows[] = {
     {"--windowed", kind::flag, nullptr},
     {"--gdi", kind::flag, nullptr},
     {"--interp", kind::flag, [](const char*, startup_options&) { interpret_all = 1; }},
-    {"--runahead", kind::value, [](const char* v, startup_options&) { run_ahead_frames = parse_decimal(v); }},
+    // 0 to 3 fields ahead, as the hot key cycles; more would run that many fields every field.
+    {"--runahead", kind::value,
+     [](const char* v, startup_options&) { run_ahead_frames = std::clamp(parse_decimal(v), 0, 3); }},
     {"--load-slot", kind::value, [](const char* v, startup_options& o) { o.load_slot = parse_decimal(v); }},
     {"--no-update-check", kind::flag, [](const char*, startup_options& o) { o.update_check = false; }},
     {"--portable", kind::flag, [](const char*, startup_options&) {}},

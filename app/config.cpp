@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "host/file_replace.h"
 #include "host/platform.h"
 #include "runtime/paths.h"
 
@@ -76,13 +77,14 @@ void config_set(const char* section, const char* key, const char* value) {
         if (at == lines.size()) lines.push_back(header);
         lines.insert(lines.begin() + long(at) + 1, entry);
     }
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return;
+    // Whole lines (a NUL byte is kept), through a temporary file that replaces the old one only
+    // once it is complete on the disk: a full disk or any other failure keeps the old file.
+    std::string text;
     for (const std::string& l : lines) {
-        std::fputs(l.c_str(), f);
-        std::fputc('\n', f);
+        text += l;
+        text += '\n';
     }
-    std::fclose(f);
+    replace_file(path.c_str(), text.data(), text.size(), true);
 }
 
 int choose_disc_image(char* out, size_t size) {

@@ -7,9 +7,18 @@
 #include "cdi/video.h"
 #include "host/frontend.h"
 #include "host/hd/hd.h"
+#include "host/audio_out.h"
+#include "host/input.h"
+#include "host/present.h"
 #include "host/quicksave.h"
+#include "host/window.h"
+#include "cdi/device_hooks.h"
+#include "cdi/pointer.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"
+#include "runtime/hooks.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 #include "runtime/snapshot.h"
 
 namespace {
@@ -54,6 +63,31 @@ void machine_connect() {
     frontend_connect();
     hd_connect();
     machine_snapshot = snapshot_state;
+}
+
+void machine_reset() {
+    core_hooks_reset();
+    device_hooks_reset();
+    device_signal_tap = nullptr;
+    device_alloc_hook = nullptr;
+    device_free_hook = nullptr;
+    video_queue_signal = device_queue_signal;
+    machine_connect();
+    options_reset();
+    run_state_reset();
+    guest_memory_init();
+    guest_cpu_reset();
+    os9_reset();
+    video_init();
+    pointer_reset();
+    audio_reset();
+    cdfm_reset();
+    window_reset();
+    present_reset();
+    input_reset();
+    audio_out_reset();
+    quicksave_reset();
+    hd_features.reset();
 }
 
 void snapshot_state(snapshot_stream* s) {

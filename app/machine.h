@@ -13,6 +13,12 @@ constexpr uint32_t SNAPSHOT_END = 0xB7B2ACCE;
 // Registers the kernel, the front end, the HD features and the snapshot in the hook tables.
 void machine_connect();
 
+// The whole machine back to its start state, as one call for tests: hooks connected (test
+// stand-ins and taps dropped), options and run state at their defaults, zeroed memory
+// and registers, empty kernel tables and pool, devices and front end reset. Writes no
+// file and opens no window or device.
+void machine_reset();
+
 // The whole machine, saved or loaded by the stream's direction: magic and version, the
 // CPU block, the memory in use, then the kernel, CD file manager, audio, video and HD
 // sections, and the end marker.

@@ -10,6 +10,7 @@
 #include "runtime/cpu.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
+#include "runtime/os9_errors.h"
 #include "runtime/snapshot.h"
 
 void (*audio_push_tap)(const int16_t* frames, size_t count);
@@ -266,7 +267,7 @@ void audio_pump() {
 static uint32_t sm_create() {
     int slot = 1;
     while (slot < MAP_SLOTS && maps[slot].in_use) slot++;
-    if (slot == MAP_SLOTS) return 189;
+    if (slot == MAP_SLOTS) return E_FULL;
     const uint32_t type = cpu.d[3] & 0xFF;
     const uint32_t coding = type < 6 ? type_coding[type] : type;
     const uint32_t groups = d_word(4);
@@ -277,7 +278,7 @@ static uint32_t sm_create() {
     if (!descriptor || !buffer) {
         if (descriptor) device_free_mem(descriptor, MAP_DESCRIPTOR_BYTES);
         if (log_level >= 2) log_msg(2, "SM_Creat coding %02x groups %u: no memory", coding, groups);
-        return 207;
+        return E_MEMFUL;
     }
     sound_map& m = maps[slot];
     m.in_use = 1;
@@ -308,7 +309,7 @@ static void sm_release(uint32_t id) {
 
 static uint32_t sd_loop() {
     const uint32_t id = d_word(3);
-    if (!valid_map(id)) return 188;
+    if (!valid_map(id)) return E_BADID;
     const sound_map& m = maps[id];
     guest_ww(m.descriptor + 2, d_word(4));
     guest_ww(m.descriptor + 4, d_word(5));
@@ -337,7 +338,7 @@ uint32_t audio_setstat(uint32_t code) {
         case 0: return sm_create();
         case 1: {
             const uint32_t id = d_word(3);
-            if (!valid_map(id)) return 188;
+            if (!valid_map(id)) return E_BADID;
             return sm_play(int(id), cpu.a[0] & GUEST_ADDR_MASK);
         }
         case 2: sm_stop(); return 0;
@@ -353,7 +354,7 @@ uint32_t audio_setstat(uint32_t code) {
     default:
         if (code >= 0x33 && code <= 0x39) return 0;
         log_msg(1, "audio setstat %x fn %x", code, fn);
-        return 208;
+        return E_UNKSVC;
     }
 }
 
@@ -361,7 +362,7 @@ uint32_t audio_getstat(uint32_t code) {
     const uint32_t fn = d_word(2);
     if (code == 0x3B && fn == 0) {
         const uint32_t id = d_word(3);
-        if (!valid_map(id)) return 188;
+        if (!valid_map(id)) return E_BADID;
         cpu.a[0] = maps[id].descriptor;
         return 0;
     }
@@ -374,10 +375,10 @@ uint32_t audio_getstat(uint32_t code) {
         guest_ww(cpu.a[0], elapsed);
         guest_ww(cpu.a[0] + 2, length);
         guest_ww(cpu.a[0] + 4, 0);
-        return playing.active ? 0 : 190;
+        return playing.active ? 0 : E_NOTPLAYING;
     }
     log_msg(1, "audio getstat %x fn %x", code, fn);
-    return 208;
+    return E_UNKSVC;
 }
 
 // ---- snapshot section ----

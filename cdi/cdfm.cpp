@@ -10,6 +10,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
+#include "runtime/os9_errors.h"
 #include "runtime/snapshot.h"
 
 namespace {
@@ -29,8 +30,6 @@ constexpr uint32_t PCB_STATUS = 0, PCB_SUBMODE = 1, PCB_SIGNAL = 2, PCB_RECORDS 
 // Play control list fields.
 constexpr uint32_t PCL_CTRL = 0, PCL_SUBMODE = 2, PCL_CODING = 3, PCL_SIGNAL = 4, PCL_NEXT = 6, PCL_BUF = 10,
                    PCL_SIZE = 14, PCL_CNT = 24;
-
-constexpr uint32_t E_OVERRUN = 244, E_ABORT = 0x60A;
 
 struct cdfm_path {
     int32_t in_use;
@@ -79,7 +78,7 @@ int32_t cdfm_open(const char* name) {
 
 uint32_t cdfm_read(uint32_t handle, uint32_t guest_addr, uint32_t count, uint32_t* out_count) {
     cdfm_path* p = path_at(handle);
-    if (!p || p->position >= p->file->size) return 211;
+    if (!p || p->position >= p->file->size) return E_EOF;
     const uint32_t n = count < p->file->size - p->position ? count : p->file->size - p->position;
     uint8_t raw[RAW_SECTOR];
     for (uint32_t copied = 0; copied < n;) {
@@ -119,7 +118,7 @@ uint32_t cdfm_position(uint32_t handle) {
 uint32_t cdfm_getstat(uint32_t code) {
     if (code >= 0x3B && code <= 0x3D) return audio_getstat(code);
     log_msg(1, "cdfm: unknown getstat %x", code);
-    return 208;
+    return E_UNKSVC;
 }
 
 void play_finish(uint32_t error) {
@@ -248,7 +247,7 @@ static void stack_candidates(char* out, size_t size) {
 
 static uint32_t ss_play(uint32_t handle) {
     cdfm_path* p = path_at(handle);
-    if (!p) return 201;
+    if (!p) return E_BPNUM;
     const uint32_t pcb = cpu.a[0] & GUEST_ADDR_MASK;
     if (play.playing) {
         char candidates[256];
@@ -288,7 +287,7 @@ uint32_t cdfm_setstat(uint32_t handle, uint32_t code) {
     switch (code) {
     case 0x2D: return ss_play(handle);
     case 0x30:
-        if (!path_at(handle)) return 201;
+        if (!path_at(handle)) return E_BPNUM;
         paths[handle].position = cpu.d[2];
         return 0;
     case 0x31:
@@ -305,7 +304,7 @@ uint32_t cdfm_setstat(uint32_t handle, uint32_t code) {
     case 0x3B:
     case 0x3C:
     case 0x3D: return audio_setstat(code);
-    default: log_msg(1, "cdfm: unknown setstat %x", code); return 208;
+    default: log_msg(1, "cdfm: unknown setstat %x", code); return E_UNKSVC;
     }
 }
 

@@ -145,15 +145,32 @@ bool scan_directory(uint32_t first, uint32_t size, int depth) {
 
 }  // namespace
 
-int disc_image_is_cdi(const char* path) {
-    if (!path) return 0;
+namespace {
+// Why a file is not a CD-i image, or null when it is one.
+const char* not_cdi_because(const char* path) {
     FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
+    if (!f) return "it cannot be opened";
     char id[5] = {};
-    bool ok = seek_to(f, CDI_LABEL_OFFSET) == 0 && std::fread(id, 1, 5, f) == 5 && std::memcmp(id, "CD-I ", 5) == 0;
+    bool whole = seek_to(f, CDI_LABEL_OFFSET) == 0 && std::fread(id, 1, 5, f) == 5;
     std::fclose(f);
-    return ok ? 1 : 0;
+    if (!whole) return "it is too short to hold a disc label";
+    return std::memcmp(id, "CD-I ", 5) == 0 ? nullptr : "its sector 16 holds no CD-I label";
 }
+
+// A CD-i image passes; any other candidate is logged with the reason (sheet: the .cue that
+// named it, or null).
+bool candidate_is_cdi(const std::string& path, const char* sheet) {
+    const char* why = not_cdi_because(path.c_str());
+    if (!why) return true;
+    if (sheet)
+        log_msg(1, "disc candidate %s refused: the image %s it names is no CD-i image (%s)", sheet, path.c_str(), why);
+    else
+        log_msg(1, "disc candidate %s refused: no CD-i image (%s)", path.c_str(), why);
+    return false;
+}
+}  // namespace
+
+int disc_image_is_cdi(const char* path) { return path && !not_cdi_because(path) ? 1 : 0; }
 
 int find_disc_image(const char* folder, char* out, size_t out_size) {
     namespace fs = std::filesystem;
@@ -167,7 +184,7 @@ int find_disc_image(const char* folder, char* out, size_t out_size) {
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
         std::string p = std::string(folder) + SEP + name;
-        if (disc_image_is_cdi(p.c_str())) {
+        if (candidate_is_cdi(p, nullptr)) {
             copy_out(p, out, out_size);
             return 0;
         }
@@ -178,8 +195,13 @@ int find_disc_image(const char* folder, char* out, size_t out_size) {
 int locate_disc_image(const char* path, char* out, size_t out_size) {
     if (path) {
         std::string candidate = path;
-        if (candidate.size() >= 5 && ends_with_nocase(candidate, ".cue")) {
-            if (FILE* cue = std::fopen(path, "r")) {
+        const bool sheet = candidate.size() >= 5 && ends_with_nocase(candidate, ".cue");
+        bool named = false;  // the sheet named an image
+        if (sheet) {
+            FILE* cue = std::fopen(path, "r");
+            if (!cue) {
+                log_msg(1, "disc candidate %s refused: the sheet cannot be opened", path);
+            } else {
                 char line[512];
                 while (std::fgets(line, sizeof line, cue)) {
                     if (std::strncmp(line, "FILE", 4) != 0) continue;
@@ -189,13 +211,17 @@ int locate_disc_image(const char* path, char* out, size_t out_size) {
                     std::string name(q1 + 1, q2);
                     size_t cut = candidate.find_last_of("/\\");
                     candidate = cut == std::string::npos ? name : candidate.substr(0, cut + 1) + name;
+                    named = true;
                     break;
                 }
                 std::fclose(cue);
+                if (!named) log_msg(1, "disc candidate %s refused: the sheet names no image in a FILE line", path);
             }
         }
         copy_out(candidate, out, out_size);
-        return disc_image_is_cdi(candidate.c_str()) ? 0 : -1;
+        // A sheet that named nothing has been reported already.
+        if (sheet && !named) return disc_image_is_cdi(candidate.c_str()) ? 0 : -1;
+        return candidate_is_cdi(candidate, named ? path : nullptr) ? 0 : -1;
     }
     const char* starts[2] = {".", exe_dir};
     for (const char* start : starts) {
@@ -207,6 +233,7 @@ int locate_disc_image(const char* path, char* out, size_t out_size) {
             if (folder.size() < 597) folder += std::string(1, SEP) + "..";
         }
     }
+    log_msg(1, "disc search: no CD-i image from the working folder or the program folder");
     return -1;
 }
 

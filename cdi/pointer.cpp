@@ -8,13 +8,13 @@
 #include "runtime/cpu.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
+#include "runtime/os9_errors.h"
 
 input_state_t input_state;
 pointer_state_t pointer_state;
 cursor_state_t cursor_state;
 
 namespace {
-constexpr uint32_t E_UNKSVC = 208;
 constexpr uint32_t PTR_CODE = 0x59;
 
 inline int32_t lo16(uint32_t r) { return int16_t(r & 0xFFFF); }

@@ -10,6 +10,7 @@
 #include "runtime/cpu.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
+#include "runtime/os9_errors.h"
 #include "runtime/run_state.h"
 #include "runtime/snapshot.h"
 
@@ -19,11 +20,6 @@ constexpr int FCT_SLOTS = 32;   // ids 1-31
 constexpr int LCT_SLOTS = 64;   // ids 1-63
 constexpr int LCT_COLUMNS = 8;
 constexpr uint32_t FILLER = 0x10000000;
-
-constexpr uint32_t E_PARAM = 56;   // bad parameter
-constexpr uint32_t E_BADID = 188;
-constexpr uint32_t E_FULL = 189;
-constexpr uint32_t E_UNKSVC = 208;
 
 struct fct_slot {
     uint32_t in_use;

@@ -70,7 +70,10 @@ void wav_header(uint8_t out[44], uint32_t frames) {
 void wav_capture_open(const char* path) {
     wav_capture_close();  // a second "--wav" completes the first capture
     FILE* f = std::fopen(path, "wb");
-    if (!f) return;
+    if (!f) {
+        log_msg(1, "--wav: cannot create '%s'; no sound capture", path);
+        return;
+    }
     static const uint8_t placeholder[44] = {};
     std::fwrite(placeholder, 1, sizeof placeholder, f);
     wav_file = f;

@@ -79,6 +79,12 @@ void quick_save() {
 
 void quick_slot_path(int slot, char* out, unsigned size) { std::snprintf(out, size, "%s/quicksave_%02d.sav", saves_dir, slot); }
 
+void quicksave_reset() {
+    pending_actions = 0;
+    quick_slot = 1;
+    deferred = 0;
+}
+
 void request_action(int n) {
     if (n > 0 && n < 32) pending_actions |= 1u << n;
 }
@@ -145,7 +151,7 @@ void handle_pending_actions() {
         show_osd_message("Invincibility %s", invincible_enabled ? "on" : "off");
     }
     if (bits & (1u << action_interpolation)) {
-        if (interpolation_mode < 0) interpolation_mode = is_hd_build() ? 1 : 0;
+        if (interpolation_mode < 0) interpolation_mode = interpolation_default();
         interpolation_mode = !interpolation_mode;
         show_osd_message("Sprite interpolation %s", interpolation_mode ? "on" : "off");
     }

@@ -32,6 +32,8 @@ extern int32_t quick_slot;  // 1-10
 // (it knows every section, app/machine.h).
 extern void (*machine_snapshot)(snapshot_stream* s);
 void request_action(int n);
+// No requests, slot 1, nothing deferred.
+void quicksave_reset();
 // Handles hot-key requests after a field, outside nested run loops and run-ahead.
 void handle_pending_actions();
 void quick_load();

@@ -83,8 +83,6 @@ void initial_client_size(int screen_height, int* width, int* height) {
     *width = *height * 16 / 9;
 }
 
-static const char* window_title_base() { return is_hd_build() ? "Brimble Zorbo HD " : "Brimble Zorbo "; }
-
 int window_create() {
     platform_clock_start();
     platform().clock_fine_period();
@@ -102,7 +100,7 @@ int window_create() {
     int w, h;
     initial_client_size(platform().screen_height(), &w, &h);
     char title[256];
-    std::snprintf(title, sizeof title, "%s%s", window_title_base(), BZ_VERSION);
+    std::snprintf(title, sizeof title, "Brimble Zorbo%s %s", title_suffix(), BZ_VERSION);
     if (platform().window_create(title, w, h) != 0) return -1;
     window_open = 1;
 
@@ -123,11 +121,11 @@ void toggle_fullscreen() {
 
 void format_window_title(char* out, size_t size) {
     if (gpu_active)
-        std::snprintf(out, size, "%s%s  [%s, %s]  F9 aspect, F10 filter, F11 fullscreen", window_title_base(),
+        std::snprintf(out, size, "Brimble Zorbo%s %s  [%s, %s]  F9 aspect, F10 filter, F11 fullscreen", title_suffix(),
                       BZ_VERSION, aspect_mode_name(display_settings.aspect_mode),
                       filter_name(display_settings.filter));
     else
-        std::snprintf(out, size, "%s%s  (GDI)", window_title_base(), BZ_VERSION);
+        std::snprintf(out, size, "Brimble Zorbo%s %s  (GDI)", title_suffix(), BZ_VERSION);
 }
 
 void update_window_title() {

@@ -16,6 +16,7 @@
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/log.h"
+#include "runtime/os9_errors.h"
 #include "runtime/run_state.h"
 #include "runtime/folders.h"
 
@@ -23,8 +24,6 @@ os9_path os9_paths[OS9_PATHS];
 
 namespace {
 
-constexpr uint32_t E_FULL = 189, E_PTHFUL = 200, E_BPNUM = 201, E_UNKSVC = 208, E_EOF = 211, E_PNNF = 216,
-                   E_NOTRDY = 246;
 constexpr uint32_t NVRAM_SIZE = 8192;
 constexpr uint32_t NVRAM_FILE_OVERHEAD = 64;
 
@@ -305,7 +304,7 @@ int32_t os9_open_path(const char* name, uint8_t mode, bool create) {
     char lower[OS9_PATH_NAME];
     lower_copy(name, lower, sizeof lower);
     int slot = lowest_free_slot();
-    if (slot < 0) return -200;
+    if (slot < 0) return -int32_t(E_PTHFUL);
     clear_path(slot);
     os9_path& path = os9_paths[slot];
     std::snprintf(path.name, sizeof path.name, "%s", name);
@@ -331,7 +330,7 @@ int32_t os9_open_path(const char* name, uint8_t mode, bool create) {
                 FILE* f = nvr_host_path(name, host, sizeof host) == 0 ? std::fopen(host, how) : nullptr;
                 if (!f) {
                     clear_path(slot);
-                    return -216;
+                    return -int32_t(E_PNNF);
                 }
                 path.host = f;
             }
@@ -352,12 +351,12 @@ int32_t os9_open_path(const char* name, uint8_t mode, bool create) {
     } else if (lower[0] == '/') {
         log_msg(1, "I$Open of unknown device '%s'", name);
         clear_path(slot);
-        return -216;
+        return -int32_t(E_PNNF);
     }
     int32_t handle = cdfm_open(file);
     if (handle < 0) {
         clear_path(slot);
-        return -216;
+        return -int32_t(E_PNNF);
     }
     path.type = PATH_CD_FILE;
     path.cdfm_handle = uint32_t(handle);

@@ -4,6 +4,7 @@
 
 #include "os9/kernel.h"
 #include "runtime/log.h"
+#include "runtime/os9_errors.h"
 
 std::vector<mem_block> os9_free_list;
 uint32_t os9_mem_high = POOL_START;
@@ -84,7 +85,7 @@ static uint32_t request_memory(uint32_t pc_after, bool colour) {
         else
             log_msg(2, "F$SRqMem %x -> %06x", size, at);
     }
-    if (!at) return sys_error(207, pc_after);
+    if (!at) return sys_error(E_MEMFUL, pc_after);
     cpu.d[0] = granted;
     cpu.a[2] = at;
     return sys_ok(pc_after);

@@ -21,6 +21,8 @@ void os9_service_timers();
 // Registers the kernel in the core's hooks (system calls, the service) and the devices'
 // seam (signals, the memory pool, the caller's pid).
 void os9_connect();
+// Every kernel table, the pool and the paths back to their start state (no file written).
+void os9_reset();
 // Start-up: memory pool, CSD file, system globals, "line_event", process 1, console paths.
 void os9_init();
 // The device timers from guest time 0; the deadline is the first sector.

@@ -6,6 +6,7 @@
 #include "cdi/disc.h"
 #include "os9/io.h"
 #include "os9/kernel.h"
+#include "runtime/os9_errors.h"
 #include "runtime/run_state.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
@@ -264,14 +265,14 @@ uint32_t sys_link(uint32_t pc_after) {
     guest_copy_name(cpu.a[0], name, sizeof name);
     os9_module_entry* e = os9_find_module(name);
     if (e) e->links++;
-    return link_answer(e, "Link", name, 221, pc_after);
+    return link_answer(e, "Link", name, E_MNF, pc_after);
 }
 
 uint32_t sys_load(uint32_t pc_after) {
     char path[OS9_PATH_NAME];
     guest_copy_name(cpu.a[0], path, sizeof path);
     const char* slash = std::strrchr(path, '/');
-    return link_answer(os9_load_module_file(slash ? slash + 1 : path), "Load", path, 216, pc_after);
+    return link_answer(os9_load_module_file(slash ? slash + 1 : path), "Load", path, E_PNNF, pc_after);
 }
 
 uint32_t sys_fork(uint32_t pc_after) {
@@ -281,14 +282,14 @@ uint32_t sys_fork(uint32_t pc_after) {
     if (!e) e = os9_load_module_file(name);
     if (!e) {
         log_msg(1, "F$Fork '%s': module not found", name);
-        return sys_error(221, pc_after);
+        return sys_error(E_MNF, pc_after);
     }
     uint32_t module = e->address;
     uint32_t entry = module + guest_rl(module + 0x30);
     if (!in_recompiled_range(entry))
         log_msg(1, "F$Fork '%s': module at %06x is not recompiled, it will be interpreted", name, module);
-    if (os9_child.state != 0) return sys_error(229, pc_after);
-    if (!process_data_size(module, cpu.d[2], cpu.d[1])) return sys_error(207, pc_after);
+    if (os9_child.state != 0) return sys_error(E_PRCFUL, pc_after);
+    if (!process_data_size(module, cpu.d[2], cpu.d[1])) return sys_error(E_MEMFUL, pc_after);
 
     uint8_t parent[CPU_BLOCK_SIZE];
     cpu_block_write(parent);
@@ -311,7 +312,7 @@ uint32_t sys_fork(uint32_t pc_after) {
 }
 
 uint32_t sys_wait(uint32_t pc_after) {
-    if (os9_child.state != 1) return sys_error(226, pc_after);
+    if (os9_child.state != 1) return sys_error(E_NOCHLD, pc_after);
     if (speculative) return sys_block(pc_after);
 
     uint8_t parent[CPU_BLOCK_SIZE];
@@ -359,11 +360,11 @@ uint32_t sys_exit(uint32_t pc_after) {
 uint32_t sys_datmod(uint32_t pc_after) {
     char name[64];
     guest_copy_name(cpu.a[0], name, sizeof name);
-    if (os9_find_module(name)) return sys_error(218, pc_after);
+    if (os9_find_module(name)) return sys_error(E_CEF, pc_after);
     uint32_t h = uint32_t(std::strlen(name) + 56) & ~3u;
     uint64_t size = ((uint64_t(cpu.d[0]) + 3) & ~uint64_t(3)) + h + 4;
     uint32_t at = size <= 0xFFFFFFFFu ? os9_alloc_mem(uint32_t(size)) : 0;
-    if (!at) return sys_error(207, pc_after);
+    if (!at) return sys_error(E_MEMFUL, pc_after);
     guest_ww(at + 0x00, 0x4AFC);
     guest_ww(at + 0x02, 1);
     guest_wl(at + 0x04, uint32_t(size));

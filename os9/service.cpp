@@ -60,6 +60,12 @@ void os9_connect() {
     device_kernel.caller_pid = [] { return os9_current_pid; };
 }
 
+void os9_reset() {
+    os9_tables_reset();
+    os9_pool_reset();
+    os9_paths_init();
+}
+
 void os9_init() {
     os9_tables_reset();
     os9_pool_reset();

@@ -4,6 +4,7 @@
 
 #include "os9/kernel.h"
 #include "runtime/log.h"
+#include "runtime/os9_errors.h"
 
 os9_event os9_events[EVENT_SLOTS];
 os9_event* line_event;
@@ -84,7 +85,7 @@ uint32_t sys_icpt(uint32_t pc_after) {
 uint32_t sys_send(uint32_t pc_after) {
     uint32_t pid = cpu.d[0] & 0xFFFF;
     if (pid == 0) pid = os9_current_pid;
-    if (!os9_find_process(pid)) return sys_error(224, pc_after);
+    if (!os9_find_process(pid)) return sys_error(E_IPRCID, pc_after);
     os9_queue_signal(pid, cpu.d[1] & 0xFFFF);
     cpu.c = 0;
     return os9_delivery_check(pc_after);
@@ -201,7 +202,7 @@ uint32_t sys_event(uint32_t pc_after) {
         os9_event* e = event_by_name(name);
         if (!e) {
             if (trace_on()) log_msg(2, "Ev$%s '%s': not found", fn == 0 ? "Link" : "Delet", name);
-            return sys_error(167, pc_after);
+            return sys_error(E_EVNF, pc_after);
         }
         if (fn == 3) {
             // line_event keeps its slot: an event created there again is pulsed again.
@@ -217,7 +218,7 @@ uint32_t sys_event(uint32_t pc_after) {
         name[0] = 0;
         if (cpu.a[0]) guest_copy_name(cpu.a[0], name, sizeof name);
         os9_event* e = os9_new_event(name, int32_t(cpu.d[0]));
-        if (!e) return sys_error(168, pc_after);
+        if (!e) return sys_error(E_EVFULL, pc_after);
         if (cpu.a[0]) cpu.a[0] = guest_skip_name(cpu.a[0]);
         e->wait_inc = int16_t(cpu.d[2]);
         e->sig_inc = int16_t(cpu.d[3]);
@@ -227,16 +228,16 @@ uint32_t sys_event(uint32_t pc_after) {
         return sys_ok(pc_after);
     }
     case 7:  // Ev$Info
-        return sys_error(166, pc_after);
+        return sys_error(E_EVBADID, pc_after);
     default:
         break;
     }
     if (fn >= 12) {
         log_msg(1, "F$Event function %x not implemented", cpu.d[1] & 0xFFFF);
-        return sys_error(208, pc_after);
+        return sys_error(E_UNKSVC, pc_after);
     }
     os9_event* e = event_by_id(cpu.d[0]);
-    if (!e) return sys_error(166, pc_after);
+    if (!e) return sys_error(E_EVBADID, pc_after);
     switch (fn) {
     case 1: e->links--; break;  // Ev$UnLnk
     case 4: return event_wait(e, false, pc_after);
@@ -274,7 +275,7 @@ uint32_t sys_alarm(uint32_t pc_after) {
             slot = &a;
             break;
         }
-    if (!slot) return sys_error(207, pc_after);
+    if (!slot) return sys_error(E_MEMFUL, pc_after);
     uint32_t d3 = cpu.d[3];
     int64_t t = (d3 & 0x80000000u) ? int64_t(d3 & 0x7FFFFFFFu) * 15625 : int64_t(d3) * TICK_UNITS;
     if (t < 1) t = 1;

@@ -6,6 +6,7 @@
 #include "os9/kernel.h"
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
+#include "runtime/os9_errors.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ uint32_t unimplemented(uint16_t code, uint32_t pc_after) {
         log_msg(1, "unimplemented OS-9 call $%02x at %06x (%s): returning E$UnkSvc", code, pc_after - 4,
                 routine_name_at(pc_after));
     }
-    return sys_error(208, pc_after);
+    return sys_error(E_UNKSVC, pc_after);
 }
 
 bool qualifies_as_caller(uint32_t v) { return in_recompiled_range(v) && !(v & 1); }

@@ -77,7 +77,7 @@ void fatal_error(const char* format, ...) {
             cpu.d[3], cpu.d[4], cpu.d[5], cpu.d[6], cpu.d[7]);
     log_msg(0, "  a=%08x %08x %08x %08x %08x %08x %08x %08x", cpu.a[0], cpu.a[1], cpu.a[2], cpu.a[3], cpu.a[4],
             cpu.a[5], cpu.a[6], cpu.a[7]);
-    log_msg(0, "  last block %06x (%s)", guest_block_pc, routine_name_at(guest_block_pc));
+    if (guest_block_pc) log_msg(0, "  last block %06x (%s)", guest_block_pc, routine_name_at(guest_block_pc));
     if (cpu.mem) {
         const dispatch_header& h = dispatch_header_info();
         for (uint32_t i = 0; i < 64; i++) {

@@ -291,7 +291,8 @@ inline uint32_t switch_target(uint32_t table, uint32_t index) {
 #define BZ_TRAP0(site, code, after)                                                                \
     site:                                                                                          \
     do {                                                                                           \
-        static_assert(after##_pc == site##_pc + 4, "the label after a trap is 4 bytes on");        \
+        static_assert(after##_pc == site##_pc + 4 || site##_pc == bz::no_pc,                       \
+                      "the label after a trap is 4 bytes on");                                     \
         uint32_t bz_r_ = bz::trap0(site##_pc, (code));                                             \
         if (bz_r_ != uint32_t(after##_pc)) return bz_r_;                                           \
     } while (0)

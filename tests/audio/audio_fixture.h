@@ -42,7 +42,6 @@ struct audio_machine : bztest::fresh_machine {
             cap->pushes.push_back(n);
         };
         os9_current_pid = 1;
-        audio_reset();
     }
     ~audio_machine() {
         audio_reset();

@@ -33,8 +33,6 @@ struct cdfm_machine : bztest::fresh_machine {
         signals = &sigs;
         device_signal_tap = [](uint32_t pid, uint32_t sig) { signals->push_back({pid, sig}); };
         os9_current_pid = 1;
-        audio_reset();
-        cdfm_reset();
     }
     ~cdfm_machine() {
         cdfm_reset();

@@ -23,8 +23,6 @@ struct kernel_devices : kt::kernel_machine {
         std::string image = dir.file("k.bin");
         b.write(image);
         EXPECT_EQ(disc_open(image.c_str()), 0);
-        audio_reset();
-        cdfm_reset();
         os9_init_timers();
     }
     ~kernel_devices() {

@@ -335,6 +335,37 @@ TEST_F(disc_fixture, label_test_reads_the_five_bytes_at_sector_sixteen) {
     EXPECT_EQ(disc_image_is_cdi(tmp.file("none.bin").c_str()), 0);
 }
 
+// Each refused candidate is logged with its reason before the caller gives up on it.
+TEST_F(disc_fixture, refused_candidates_are_logged_with_the_reason) {
+    disc_builder().write(tmp.file("discs/game.bin"));
+    const std::string d = tmp.path + "/discs/";
+    auto text = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+    write_file(d + "lower.cue", text("file \"game.bin\" BINARY\n"));
+    write_file(d + "gone.cue", text("FILE \"nothere.bin\" BINARY\n"));
+    write_file(d + "short.bin", text("not a disc"));
+    write_file(d + "blank.bin", std::vector<uint8_t>(20 * 2352, 0));
+    struct row { std::string candidate, logged; };
+    const row rows[] = {
+        {d + "none.cue", "disc candidate " + d + "none.cue refused: the sheet cannot be opened"},
+        {d + "lower.cue", "disc candidate " + d + "lower.cue refused: the sheet names no image in a FILE line"},
+        {d + "gone.cue", "disc candidate " + d + "gone.cue refused: the image " + d +
+                             "nothere.bin it names is no CD-i image (it cannot be opened)"},
+        {d + "short.bin",
+         "disc candidate " + d + "short.bin refused: no CD-i image (it is too short to hold a disc label)"},
+        {d + "blank.bin", "disc candidate " + d + "blank.bin refused: no CD-i image (its sector 16 holds no CD-I label)"},
+    };
+    for (const row& r : rows) {
+        log_capture log;
+        char out[1024];
+        EXPECT_EQ(locate_disc_image(r.candidate.c_str(), out, sizeof out), -1) << r.candidate;
+        EXPECT_TRUE(log.contains(r.logged)) << log.text();
+    }
+    log_capture log;
+    char out[1024];
+    EXPECT_EQ(locate_disc_image((d + "game.bin").c_str(), out, sizeof out), 0);
+    EXPECT_EQ(log.text().find("refused"), std::string::npos);
+}
+
 TEST_F(disc_fixture, cue_sheets_resolve_to_their_image) {
     disc_builder b;
     b.write(tmp.file("discs/game.bin"));

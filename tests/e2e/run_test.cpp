@@ -170,7 +170,11 @@ TEST(WholeRun, HeadlessWithoutADiscIsFatal) {
     run_folder f("run_nodisc");
     int status = f.run("--headless --no-update-check missing.cue");
     EXPECT_EQ(status, 1);
-    EXPECT_NE(f.log().find("Could not find the Brimble Zorbo disc image."), std::string::npos);
+    const std::string log = f.log();
+    const size_t fatal = log.find("Could not find the Brimble Zorbo disc image.");
+    EXPECT_NE(fatal, std::string::npos);
+    // The refused candidate and why, before the fatal report.
+    EXPECT_LT(log.find("disc candidate missing.cue refused: the sheet cannot be opened"), fatal) << log;
 }
 
 // Discs that are found but cannot be run end in their fatal reports, status 1, and in

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "host/file_replace.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -73,6 +74,35 @@ TEST(Config, LongAndManyLinesSurviveARewrite) {
     EXPECT_EQ(config_get("line99"), std::string(700, char('a' + 99 % 26)));
     config_set("paths", "rom", "/d/bz.cue");
     EXPECT_EQ(d.read(), text + "[paths]\nrom=/d/bz.cue\n");
+}
+
+// A line that holds a NUL byte is written whole, not cut at the NUL.
+TEST(Config, ALineWithANulByteIsRewrittenWhole) {
+    config_dir d;
+    const std::string text = std::string("note=a\0b\n", 9);
+    d.write(text);
+    config_set("paths", "rom", "x");
+    EXPECT_EQ(d.read(), text + "[paths]\nrom=x\n");
+}
+
+// A rewrite that fails at any step (a full disk, a failed flush or rename) keeps the old file
+// as it was and leaves no temporary file.
+TEST(Config, AFailedRewriteKeepsTheOldFile) {
+    struct step { const char* what; void (*fail)(); };
+    const step rows[] = {
+        {"a full disk", [] { file_replace_ops.write = [](const void*, size_t size, FILE*) { return size - 1; }; }},
+        {"a failed flush", [] { file_replace_ops.flush_to_disk = [](FILE*) { return -1; }; }},
+        {"a failed rename", [] { file_replace_ops.replace = [](const char*, const char*) { return -1; }; }},
+    };
+    for (const step& r : rows) {
+        config_dir d;
+        d.write("[paths]\nrom=/old/bz.cue\n");
+        r.fail();
+        config_set("paths", "rom", "/new/bz.cue");
+        file_replace_reset();
+        EXPECT_EQ(d.read(), "[paths]\nrom=/old/bz.cue\n") << r.what;
+        EXPECT_FALSE(fs::exists(d.dir / "config.ini.tmp")) << r.what;
+    }
 }
 
 }  // namespace

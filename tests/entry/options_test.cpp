@@ -18,7 +18,6 @@ struct parsed {
 
 parsed parse(std::vector<std::string> args) {
     options_reset();
-    run_state_reset();
     args.insert(args.begin(), "brimblezorbo-hd");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -48,6 +47,9 @@ TEST(Options, EachSettingFromItsOption) {
         {{"--ramdump-count", "3"}, &ramdump_count, 3},
         {{"--interp"}, &interpret_all, 1},
         {{"--runahead", "0"}, &run_ahead_frames, 0},
+        {{"--runahead", "3"}, &run_ahead_frames, 3},
+        {{"--runahead", "100000"}, &run_ahead_frames, 3},  // kept to what the hot key cycles through
+        {{"--runahead", "-2"}, &run_ahead_frames, 0},
         {{"--turbo"}, &turbo, 1},
         {{"--screenshot-at", "99"}, &screenshot_field, 99},
         {{"--invincible"}, &invincible_enabled, 1},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/machine.h"
 #include "app/config.h"
 #include "app/entry.h"
 #include "host/platform.h"
@@ -44,8 +45,7 @@ struct startup_fixture : ::testing::Test {
     platform_backend scripted;
     std::string old_cwd;
     void SetUp() override {
-        options_reset();
-    run_state_reset();
+        machine_reset();
         scripted = headless_backend();
         scripted.open_file_dialog = scripted_dialog;
         scripted.message_box = recorded_box;

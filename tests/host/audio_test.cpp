@@ -85,6 +85,12 @@ TEST_F(audio, capture_header_after_a_run) {
     EXPECT_EQ(wav.substr(44, 4), std::string(reinterpret_cast<const char*>(f.data()), 4));
 }
 
+TEST_F(audio, a_capture_file_that_cannot_be_created_is_logged) {
+    std::string path = file("no/such/folder/out.wav");
+    wav_capture_open(path.c_str());
+    EXPECT_NE(log_text().find("--wav: cannot create '" + path + "'; no sound capture"), std::string::npos);
+}
+
 TEST_F(audio, capture_completed_at_an_exit_before_the_first_field) {
     std::string path = file("early.wav");
     EXPECT_EXIT(

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/machine.h"
 #include "host/frontend.h"
 #include "host/platform.h"
 #include "host/window.h"
@@ -15,14 +16,12 @@
 namespace {
 
 TEST(backend, headless_mode_selects_the_headless_backend) {
-    options_reset();
-    run_state_reset();
+    machine_reset();
     headless = 1;
     EXPECT_STREQ(platform().name, "headless");
     headless = 0;
     EXPECT_EQ(&platform(), &windowed_backend());
-    options_reset();
-    run_state_reset();
+    machine_reset();
 }
 
 TEST(backend, headless_backend_has_no_devices) {
@@ -57,15 +56,12 @@ TEST(backend, headless_backend_has_no_devices) {
 }
 
 TEST(backend, headless_run_shows_nothing) {
-    options_reset();
-    run_state_reset();
-    window_reset();
+    machine_reset();
     headless = 1;
     EXPECT_EQ(window_create(), 0);
     EXPECT_EQ(window_open, 0);
     EXPECT_EQ(audio_open(44100), -1);
-    options_reset();
-    run_state_reset();
+    machine_reset();
 }
 
 }  // namespace

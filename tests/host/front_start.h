@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/machine.h"
 #include "host/audio_out.h"
 #include "host/input.h"
 #include "host/present.h"
@@ -17,13 +18,7 @@
 #include "runtime/folders.h"
 
 inline std::filesystem::path start_front_end() {
-    options_reset();
-    run_state_reset();
-    window_reset();
-    present_reset();
-    input_reset();
-    audio_out_reset();
-    pending_actions = 0;
+    machine_reset();
     char tmpl[] = "/tmp/bz_host_XXXXXX";
     std::filesystem::path dir = mkdtemp(tmpl);
     std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());

@@ -61,16 +61,12 @@ struct running_machine : bztest::fresh_machine {
         turbo = 1;
         interpret_all = 1;  // the main module's code is not recompiled
         os9_init();
-        video_init();
         audio_init();
-        cdfm_reset();
         os9_init_timers();
         std::vector<uint8_t> mod = counting_module();
         os9_start_main_module(mod.data(), mod.size());
         os9_init_timers();
         run_depth = 1;
-        quick_slot = 1;
-        pending_actions = 0;
     }
     ~running_machine() { run_depth = 0; }
     // The top-level run loop until n more fields of guest time have run (run-ahead passes

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/machine.h"
-#include "host/hd/hd.h"
 #include "os9/os9.h"
 #include "runtime/dispatch.h"
 #include "runtime/hooks.h"
@@ -19,12 +18,7 @@ static long services;
 static void throw_fatal(const char* msg) { throw fatal_stop(msg); }
 
 fresh_machine::fresh_machine(unsigned module_mask) {
-    machine_connect();
-    options_reset();
-    run_state_reset();
-    guest_memory_init();
-    guest_cpu_reset();
-    hd_features.reset();
+    machine_reset();
     cpu.a[7] = STACK_TOP;
     cpu.deadline = INT64_MAX;
     bz::yield_every_backward_branch = false;
