@@ -154,29 +154,49 @@ TEST_F(save_test, a_record_of_every_kind_of_byte_survives_a_write_and_a_read) {
         });
 }
 
+// The CSD's NVRAM line rewritten to name a device of n characters ("/" and n - 1 more).
+void name_device(const bztest::temp_dir& dir, size_t n) {
+    std::vector<uint8_t> csd = read_file(dir.path + "/nvr_csd");
+    std::string text(csd.begin(), csd.end());
+    size_t at = text.find("4:/nvr:");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 7, "4:/" + std::string(n - 1, 'n') + ":");
+    write_file(dir.path + "/nvr_csd", std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 TEST_F(save_test, a_device_name_that_does_not_fit_or_was_not_copied_is_an_error) {
-    for (uint32_t pc : {OPEN_READ, OPEN_WRITE}) {
-        for (bool long_name : {true, false}) {
-            SCOPED_TRACE(long_name ? "a 30-character device name" : "no memory for the copy");
-            run(
-                pc,
-                [&] {
-                    start_kernel(dir, long_name);  // no pool: the copy fails
-                    if (long_name) {
-                        std::vector<uint8_t> csd = read_file(dir.path + "/nvr_csd");
-                        std::string text(csd.begin(), csd.end());
-                        size_t at = text.find("4:/nvr:");
-                        ASSERT_NE(at, std::string::npos);
-                        text.replace(at, 7, "4:/" + std::string(29, 'n') + ":");
-                        write_file(dir.path + "/nvr_csd", std::vector<uint8_t>(text.begin(), text.end()));
-                    }
-                },
-                [&](uint32_t) {
-                    EXPECT_EQ(rec().errors, std::vector<uint32_t>{0});
-                    EXPECT_TRUE(rec().frame_intact);
-                    EXPECT_TRUE(w().calls_to(sl::fopen).empty());
-                });
-        }
+    struct name_case {
+        const char* what;
+        uint32_t pc;
+        size_t device;  // characters of the device name; 0: the kernel's CSD
+        bool pool;
+        bool opened;  // the name reached fopen
+    };
+    // The name buffers hold 32 and 36 bytes: the device name, 12 characters and the zero.
+    const name_case cases[] = {
+        {"read: a 30-character device", OPEN_READ, 30, true, false},
+        {"read: 20 characters, one too many", OPEN_READ, 20, true, false},
+        {"read: 19 characters fill the buffer", OPEN_READ, 19, true, true},
+        {"read: no memory for the copy", OPEN_READ, 0, false, false},
+        {"write: a 30-character device", OPEN_WRITE, 30, true, false},
+        {"write: 24 characters, one too many", OPEN_WRITE, 24, true, false},
+        {"write: 23 characters fill the buffer", OPEN_WRITE, 23, true, true},
+        {"write: no memory for the copy", OPEN_WRITE, 0, false, false},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(
+            c.pc,
+            [&] {
+                start_kernel(dir, c.pool);
+                if (c.device) name_device(dir, c.device);
+            },
+            [&](uint32_t) {
+                // A device the kernel does not have fails at its open, too.
+                EXPECT_EQ(rec().errors, std::vector<uint32_t>{0});
+                EXPECT_TRUE(rec().frame_intact);
+                EXPECT_EQ(!w().calls_to(sl::fopen).empty(), c.opened);
+            });
     }
 }
 
