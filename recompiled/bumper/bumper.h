@@ -9,18 +9,22 @@ namespace bumper {
 namespace lib {
 constexpr uint32_t stkchec = 0x0e0170, write_error_line = 0x0e019c;
 constexpr uint32_t srqcmem = 0x0e1918, strcmp = 0x0e1998, memset = 0x0e249c, lmul = 0x0e2552;
-constexpr uint32_t srtmem = 0x0e2bae, exit_now = 0x0e2c3a;
+constexpr uint32_t srtmem = 0x0e2bae, exit_now = 0x0e2c3a, exit = 0x0e2c24;
+constexpr uint32_t modlink = 0x0e2a66, munload = 0x0e2ab2, csd_devname = 0x0e152c, open = 0x0e26e8,
+                   close = 0x0e26fe, free = 0x0e20ce;
 }  // namespace lib
 
 // Statics of the module (offsets from the static base).
 namespace st {
 constexpr uint32_t stack_top = 0x0000, stack_limit = 0x0004, stack_low_mark = 0x0008, errno_ = 0x000c;
+constexpr uint32_t param_name = 0x04e6;
 }  // namespace st
 
 // The start-up's stack-overflow message.
 constexpr uint32_t STACK_OVERFLOW_TEXT = 0x0e01f8;
 
 uint32_t bumper_alloc_video(uint32_t pc);
+constexpr uint32_t BUMPER_PLAY = 0x0e06a4;
 uint32_t bumper_find_item(uint32_t pc);
 uint32_t bumper_bsearch_number(uint32_t pc);
 uint32_t bumper_bsearch_name(uint32_t pc);
