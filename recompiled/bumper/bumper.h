@@ -11,13 +11,16 @@ constexpr uint32_t stkchec = 0x0e0170, write_error_line = 0x0e019c;
 constexpr uint32_t srqcmem = 0x0e1918, strcmp = 0x0e1998, memset = 0x0e249c, lmul = 0x0e2552;
 constexpr uint32_t srtmem = 0x0e2bae, exit_now = 0x0e2c3a, exit = 0x0e2c24;
 constexpr uint32_t modlink = 0x0e2a66, munload = 0x0e2ab2, csd_devname = 0x0e152c, open = 0x0e26e8,
-                   close = 0x0e26fe, free = 0x0e20ce;
+                   close = 0x0e26fe, free = 0x0e20ce, dc_wrfi = 0x0e1826;
 }  // namespace lib
 
 // Statics of the module (offsets from the static base).
 namespace st {
 constexpr uint32_t stack_top = 0x0000, stack_limit = 0x0004, stack_low_mark = 0x0008, errno_ = 0x000c;
 constexpr uint32_t param_name = 0x04e6;
+constexpr uint32_t display_path = 0x001e, display_ids = 0x0022, pcb = 0x0026, buffers_done = 0x003e;
+constexpr uint32_t intro_done = 0x04ea, state = 0x04f6, skip_first = 0x050a, a_faded = 0x050e, b_faded = 0x0512,
+                   a_weight = 0x051a, b_weight = 0x051e;
 }  // namespace st
 
 // The start-up's stack-overflow message.
