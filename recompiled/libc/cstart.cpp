@@ -14,12 +14,29 @@ struct game_start : game_lib {
     static constexpr uint32_t overflow_text = 0x1002ce;
     static constexpr uint32_t stkchec_pc = 0x100170, write_error_line_pc = 0x10019c, exit_now_pc = 0x11a88c;
     static uint32_t write_error_line(uint32_t pc) { return game::write_error_line(pc); }
+    // _cstart and trapinit: the statics, texts and routines they reach.
+    static constexpr uint32_t environ_static = 0x1884, iob_static = 0x14e4;
+    static constexpr uint32_t first_failure_text = 0x1002e8, failure_name_text = 0x10030e,
+                              trap_module_name = 0x100315;
+    static constexpr uint32_t main_pc = 0x1094ae, exit_pc = 0x11a876, utinit_pc = 0x11a896;
+    static constexpr uint32_t iobinit_pc = 0x119458, initarg_pc = 0x119dd2, set_stack_limits_pc = 0x100156,
+                              copy_string_pc = 0x100364, init_static_data_pc = 0x1001aa, report_pc = 0x100324;
+    // The game takes its statics from its data module before main; the intro's are the
+    // kernel's copy of its initialised data.
+    static constexpr bool loads_static_data = true;
 };
 struct bumper_start : bumper_lib {
     static constexpr uint32_t stack_limit_static = 0x05c8;
     static constexpr uint32_t overflow_text = 0x0e01f8;
     static constexpr uint32_t stkchec_pc = 0x0e0170, write_error_line_pc = 0x0e019c, exit_now_pc = 0x0e2c3a;
     static uint32_t write_error_line(uint32_t pc) { return bumper::write_error_line(pc); }
+    static constexpr uint32_t environ_static = 0x04e2, iob_static = 0x0146;
+    static constexpr uint32_t first_failure_text = 0x0e0212, failure_name_text = 0x0e0238,
+                              trap_module_name = 0x0e023f;
+    static constexpr uint32_t main_pc = 0x0e0294, exit_pc = 0x0e2c24, utinit_pc = 0x0e2c44;
+    static constexpr uint32_t iobinit_pc = 0x0e1cce, initarg_pc = 0x0e2648, set_stack_limits_pc = 0x0e0156,
+                              copy_string_pc = 0x0e028e, init_static_data_pc = 0, report_pc = 0x0e024e;
+    static constexpr bool loads_static_data = false;
 };
 constexpr uint32_t STACK_TOP = 0x0000, STACK_LIMIT = 0x0004, STACK_LOW = 0x0008;
 
@@ -205,14 +222,11 @@ BZ_SHARED_ROUTINE(copy_string, "copy_string", 0x0e028e, libc::copy_string, libc:
 BZ_SHARED_ROUTINE(_initarg, "_initarg", 0x0e2648, libc::_initarg, libc::bumper_start)
 }  // namespace bumper
 
-namespace game {
+namespace libc {
 using namespace stdio;
 
 namespace {
-constexpr uint32_t MEM_SIZE = 0x0010, MEM_SIZE_2 = 0x0014, PATH_COUNT = 0x0018, SYS_GLOBALS = 0x001a,
-                   ENVIRON = 0x1884;
-constexpr uint32_t MAIN = 0x1094ae, EXIT = 0x11a876, UTINIT = 0x11a896;
-constexpr uint32_t FIRST_FAILURE_TEXT = 0x1002e8, FAILURE_NAME_TEXT = 0x10030e, TRAP_MODULE_NAME = 0x100315;
+constexpr uint32_t MEM_SIZE = 0x0010, MEM_SIZE_2 = 0x0014, PATH_COUNT = 0x0018, SYS_GLOBALS = 0x001a;
 inline uint32_t st(uint32_t o) { return bz::static_addr(o); }
 }  // namespace
 
@@ -221,17 +235,16 @@ inline uint32_t st(uint32_t o) { return bz::static_addr(o); }
 // In the exec block form A0 is the block's end, A1 walks its offset table down, D1 counts
 // and A2 is the argument table; the failure report at the end is shared with trapinit.
 #define CSTART_LABELS(X) \
-    X(start, 0x100052) X(sys, 0x100066) X(sys_zero, 0x10006c) X(sys_a4, 0x100074) X(form, 0x100078) \
-    X(odd_test, 0x10007e) X(word_test, 0x100088) X(terminate, 0x100092) X(cmdline, 0x100096) \
-    X(exec_block, 0x1000ac) X(env_loop, 0x1000ae) X(env_entry, 0x1000b8) X(env_end, 0x1000be) \
-    X(arg_loop, 0x1000ca) X(arg_entry, 0x1000ce) X(arg_end, 0x1000d2) X(below_test, 0x1000d8) \
-    X(first_arg, 0x1000e2) X(no_first, 0x1000e8) X(name, 0x1000ee) X(name_scan, 0x1000f0) \
-    X(name_mark, 0x1000f4) X(name_fc, 0x1000f8) X(name_offset, 0x1000fe) X(name_alt, 0x100106) \
-    X(name_alt_offset, 0x10010e) X(own_name, 0x100116) X(store_name, 0x10011a) X(iobinit, 0x100124) \
-    X(after_iobinit, 0x10012e) X(limits, 0x100132) X(after_limits, 0x100134) X(after_init, 0x100140) \
-    X(after_main, 0x10014a) X(report, 0x100324) X(report_name, 0x10032e) X(report_arg, 0x10033c) \
-    X(report_sep, 0x100342) X(report_line, 0x10034a) X(report_exit, 0x10035c)
-BZ_ROUTINE(_cstart, "_cstart", CSTART_LABELS) {
+    X(start, 0x0) X(sys, 0x14) X(sys_zero, 0x1a) X(sys_a4, 0x22) X(form, 0x26) X(odd_test, 0x2c) \
+    X(word_test, 0x36) X(terminate, 0x40) X(cmdline, 0x44) X(exec_block, 0x5a) X(env_loop, 0x5c) \
+    X(env_entry, 0x66) X(env_end, 0x6c) X(arg_loop, 0x78) X(arg_entry, 0x7c) X(arg_end, 0x80) \
+    X(below_test, 0x86) X(first_arg, 0x90) X(no_first, 0x96) X(name, 0x9c) X(name_scan, 0x9e) \
+    X(name_mark, 0xa2) X(name_fc, 0xa6) X(name_offset, 0xac) X(name_alt, 0xb4) X(name_alt_offset, \
+    0xbc) X(own_name, 0xc4) X(store_name, 0xc8) X(iobinit, 0xd2) X(after_iobinit, 0xdc) X(limits, \
+    0xe0) X(after_limits, 0xe2) X(after_init, 0xee) X(after_main, 0xf8) X(report, 0x2d2) \
+    X(report_name, 0x2dc) X(report_arg, 0x2ea) X(report_sep, 0x2f0) X(report_line, 0x2f8) \
+    X(report_exit, 0x30a)
+BZ_SHARED_BODY(cstart, CSTART_LABELS) {
     BZ_ENTRY(CSTART_LABELS);
     // move.l d6,mem(a6) ; move.l d6,mem2(a6) ; move.w d3,paths(a6) ; btst #5,$14(a3) ; beq.s form
     BZ_LABEL(start, 5);
@@ -269,7 +282,7 @@ BZ_ROUTINE(_cstart, "_cstart", CSTART_LABELS) {
     guest_push32(cpu.a[3]);
     cpu.d[2] = alu_logic<32>(1);
     cpu.a[0] = cpu.a[5];
-    BZ_CALL(_initarg, 0x119dd2, iobinit);
+    BZ_CALL_PC(L::initarg_pc, iobinit);
     goto iobinit;
     BZ_LABEL(exec_block, 2);  // lea -4(a0),a1 ; moveq #0,d1
     cpu.a[1] = cpu.a[0] - 4;
@@ -288,7 +301,7 @@ BZ_ROUTINE(_cstart, "_cstart", CSTART_LABELS) {
     BZ_LOOP(env_loop);
     BZ_LABEL(env_end, 3);  // lea 4(a1),a2 ; move.l a2,environ(a6) ; moveq #0,d1
     cpu.a[2] = cpu.a[1] + 4;
-    guest_wl(st(ENVIRON), cpu.a[2]);
+    guest_wl(st(L::environ_static), cpu.a[2]);
     cpu.d[1] = alu_logic<32>(0);
     BZ_LABEL(arg_loop, 2);  // move.l -(a1),d0 ; beq.s arg_end
     cpu.a[1] -= 4;
@@ -347,47 +360,120 @@ BZ_ROUTINE(_cstart, "_cstart", CSTART_LABELS) {
     guest_push32(cpu.a[2]);
     guest_push32(cpu.d[1]);
     BZ_LABEL(iobinit, 1);  // bsr _iobinit
-    BZ_CALL(_iobinit, IOBINIT, after_iobinit);
+    BZ_CALL_PC(L::iobinit_pc, after_iobinit);
     BZ_LABEL(after_iobinit, 1);  // bcs.w report
     if (cc_cs()) goto report;
     BZ_LABEL(limits, 1);  // bsr set_stack_limits
-    BZ_CALL(set_stack_limits, 0x100156, after_limits);
-    // move.l (a7)+,d0 ; move.l (a7)+,d1 ; move.l environ(a6),-(a7) ; suba.l a5,a5 ; bsr init_static_data
+    BZ_CALL_PC(L::set_stack_limits_pc, after_limits);
+    // game: move.l (a7)+,d0 ; move.l (a7)+,d1 ; move.l environ(a6),-(a7) ; suba.l a5,a5 ; bsr init_static_data
+    // intro: move.l (a7)+,d0 ; move.l (a7),d1 ; suba.l a5,a5 ; move.l environ(a6),(a7) ; bsr main
     BZ_LABEL(after_limits, 5);
     cpu.d[0] = guest_pop32();
     cpu.d[1] = guest_pop32();
-    guest_push32(guest_rl(st(ENVIRON)));
+    guest_push32(guest_rl(st(L::environ_static)));
     cpu.a[5] = 0;
-    BZ_CALL(init_static_data, 0x1001aa, after_init);
+    if constexpr (L::loads_static_data) {
+        BZ_CALL_PC(L::init_static_data_pc, after_init);
+    } else {
+        BZ_CALL_PC(L::main_pc, after_main);
+        goto main_returned;
+    }
     BZ_LABEL(after_init, 1);  // jsr main
-    BZ_CALL_PC(MAIN, after_main);
+    BZ_CALL_PC(L::main_pc, after_main);
+main_returned: __attribute__((unused));
     BZ_LABEL(after_main, 2);  // moveq #0,d0 ; jsr exit (it does not return)
     cpu.d[0] = alu_logic<32>(0);
     guest_push32(after_main_pc + 8);
-    return guest_call(EXIT);
+    return guest_call(L::exit_pc);
     BZ_LABEL(report, 3);  // move.l a0,-(a7) ; lea first_failure,a0 ; bsr write_error_line
     guest_push32(cpu.a[0]);
-    cpu.a[0] = FIRST_FAILURE_TEXT;
-    BZ_CALL(write_error_line, 0x10019c, report_name);
+    cpu.a[0] = L::first_failure_text;
+    BZ_CALL_PC(L::write_error_line_pc, report_name);
     BZ_LABEL(report_name, 3);  // lea iob(a6),a1 ; lea name_text,a0 ; bsr copy_string
-    cpu.a[1] = st(IOB);
-    cpu.a[0] = FAILURE_NAME_TEXT;
-    BZ_CALL(copy_string, 0x100364, report_arg);
+    cpu.a[1] = st(L::iob_static);
+    cpu.a[0] = L::failure_name_text;
+    BZ_CALL_PC(L::copy_string_pc, report_arg);
     BZ_LABEL(report_arg, 3);  // subq.l #1,a1 ; movea.l (a7)+,a0 ; bsr copy_string
     cpu.a[1] -= 1;
     cpu.a[0] = guest_pop32();
-    BZ_CALL(copy_string, 0x100364, report_sep);
+    BZ_CALL_PC(L::copy_string_pc, report_sep);
     BZ_LABEL(report_sep, 3);  // subq.l #1,a1 ; lea name_text,a0 ; bsr copy_string
     cpu.a[1] -= 1;
-    cpu.a[0] = FAILURE_NAME_TEXT;
-    BZ_CALL(copy_string, 0x100364, report_line);
+    cpu.a[0] = L::failure_name_text;
+    BZ_CALL_PC(L::copy_string_pc, report_line);
     BZ_LABEL(report_line, 3);  // move.b #13,-1(a1) ; lea iob(a6),a0 ; bsr write_error_line
     guest_wb(cpu.a[1] - 1, 13);
-    cpu.a[0] = st(IOB);
-    BZ_CALL(write_error_line, 0x10019c, report_exit);
+    cpu.a[0] = st(L::iob_static);
+    BZ_CALL_PC(L::write_error_line_pc, report_exit);
     // D1 is still the failed step's error.
     BZ_TRAP0_LAST(report_exit, 0x06);  // os9 F$Exit
 }
+
+
+// trapinit: a TRAP #1..#15 without a handler, entered with {return address; u16; u16 vector
+// offset; u32 pc after the trap} on the stack. Trap 15 links its handler module; any other
+// trap, or a failed link, goes to the user-trap hook and so to the failure report. On
+// success the trap runs again.
+#define TRAPINIT_LABELS(X) \
+    X(start, 0x0) X(tlink_setup, 0x14) X(tlink, 0x1e) X(after_tlink, 0x22) X(no_handler, 0x24) \
+    X(after_utinit, 0x28) X(exit, 0x2c)
+BZ_SHARED_BODY(trapinit, TRAPINIT_LABELS) {
+    BZ_ENTRY(TRAPINIT_LABELS);
+    static constexpr uint16_t SAVES = 0x0f03;  // d0-d1/a0-a3
+    // movem.l d0-d1/a0-a3,-(a7) ; move.w 30(a7),d0 ; subi.w #$80,d0 ; asr.w #2,d0 ; cmpi.w #15,d0 ;
+    // bne.s no_handler
+    BZ_LABEL(start, 6);
+    bz::movem_push(SAVES);
+    set_word(cpu.d[0], guest_rw(cpu.a[7] + 30));
+    set_word(cpu.d[0], alu_sub<16>(cpu.d[0], 0x80));
+    set_word(cpu.d[0], op_asr_w(cpu.d[0], 2));
+    alu_cmp<16>(cpu.d[0], 15);
+    if (cc_ne()) goto no_handler;
+    BZ_LABEL(tlink_setup, 3);  // moveq #15,d0 ; lea trap_module_name,a0 ; moveq #0,d1
+    cpu.d[0] = alu_logic<32>(15);
+    cpu.a[0] = L::trap_module_name;
+    cpu.d[1] = alu_logic<32>(0);
+    BZ_TRAP0(tlink, 0x21, after_tlink);  // os9 F$TLink
+    BZ_LABEL(after_tlink, 1);  // bcc.s exit
+    if (cc_cc()) goto exit;
+    BZ_LABEL(no_handler, 1);  // bsr _utinit
+    BZ_CALL_PC(L::utinit_pc, after_utinit);
+    BZ_LABEL(after_utinit, 1);  // bcs.w report (in _cstart)
+    if (cc_cs()) return L::report_pc;
+    BZ_LABEL(exit, 4);  // movem.l (a7)+,d0-d1/a0-a3 ; addq.l #8,a7 ; subq.l #4,(a7) ; rts
+    bz::movem_pop(SAVES);
+    cpu.a[7] += 8;
+    guest_wl(cpu.a[7], guest_rl(cpu.a[7]) - 4);
+    BZ_RTS();
+}
+
+}  // namespace libc
+
+#define CSTART_BUMPER_OFFSETS(X) \
+    X(start, 0x0) X(sys, 0x14) X(sys_zero, 0x1a) X(sys_a4, 0x22) X(form, 0x26) X(odd_test, 0x2c) \
+    X(word_test, 0x36) X(terminate, 0x40) X(cmdline, 0x44) X(exec_block, 0x5a) X(env_loop, 0x5c) \
+    X(env_entry, 0x66) X(env_end, 0x6c) X(arg_loop, 0x78) X(arg_entry, 0x7c) X(arg_end, 0x80) \
+    X(below_test, 0x86) X(first_arg, 0x90) X(no_first, 0x96) X(name, 0x9c) X(name_scan, 0x9e) \
+    X(name_mark, 0xa2) X(name_fc, 0xa6) X(name_offset, 0xac) X(name_alt, 0xb4) X(name_alt_offset, 0xbc) \
+    X(own_name, 0xc4) X(store_name, 0xc8) X(iobinit, 0xd2) X(after_iobinit, 0xdc) X(limits, 0xe0) \
+    X(after_limits, 0xe2) X(after_init, bz::absent) X(after_main, 0xf0) X(report, 0x1fa) \
+    X(report_name, 0x204) X(report_arg, 0x212) X(report_sep, 0x218) X(report_line, 0x220) \
+    X(report_exit, 0x232)
+namespace game {
+BZ_SHARED_ROUTINE(_cstart, "_cstart", 0x100052, libc::cstart, libc::game_start)
+BZ_SHARED_ROUTINE(trapinit, "trapinit", 0x100294, libc::trapinit, libc::game_start)
+}  // namespace game
+namespace bumper {
+BZ_SHARED_ROUTINE_AT(_cstart, "_cstart", 0x0e0054, libc::cstart, libc::bumper_start, CSTART_BUMPER_OFFSETS)
+BZ_SHARED_ROUTINE(trapinit, "trapinit", 0x0e01be, libc::trapinit, libc::bumper_start)
+}  // namespace bumper
+
+namespace game {
+using namespace stdio;
+
+namespace {
+inline uint32_t st(uint32_t o) { return bz::static_addr(o); }
+}  // namespace
 
 // init_static_data: D1 = argv. F$Load of the program's name with "_data" appended, F$Link
 // of the program itself, then the data copied to the statics and the two relocation lists
@@ -522,43 +608,6 @@ BZ_ROUTINE(freemem, "freemem", FREEMEM_LABELS) {
     BZ_ENTRY(FREEMEM_LABELS);
     BZ_LABEL(start, 3);  // move.l low(a6),d0 ; sub.l limit(a6),d0 ; rts
     cpu.d[0] = alu_sub<32>(guest_rl(st(libc::STACK_LOW)), guest_rl(st(libc::STACK_LIMIT)));
-    BZ_RTS();
-}
-
-// trapinit: a TRAP #1..#15 without a handler, entered with {return address; u16; u16 vector
-// offset; u32 pc after the trap} on the stack. Trap 15 links its handler module; any other
-// trap, or a failed link, goes to the user-trap hook and so to the failure report. On
-// success the trap runs again.
-#define TRAPINIT_LABELS(X) \
-    X(start, 0x100294) X(tlink_setup, 0x1002a8) X(tlink, 0x1002b2) X(after_tlink, 0x1002b6) \
-    X(no_handler, 0x1002b8) X(after_utinit, 0x1002bc) X(exit, 0x1002c0)
-BZ_ROUTINE(trapinit, "trapinit", TRAPINIT_LABELS) {
-    BZ_ENTRY(TRAPINIT_LABELS);
-    static constexpr uint16_t SAVES = 0x0f03;  // d0-d1/a0-a3
-    // movem.l d0-d1/a0-a3,-(a7) ; move.w 30(a7),d0 ; subi.w #$80,d0 ; asr.w #2,d0 ; cmpi.w #15,d0 ;
-    // bne.s no_handler
-    BZ_LABEL(start, 6);
-    bz::movem_push(SAVES);
-    set_word(cpu.d[0], guest_rw(cpu.a[7] + 30));
-    set_word(cpu.d[0], alu_sub<16>(cpu.d[0], 0x80));
-    set_word(cpu.d[0], op_asr_w(cpu.d[0], 2));
-    alu_cmp<16>(cpu.d[0], 15);
-    if (cc_ne()) goto no_handler;
-    BZ_LABEL(tlink_setup, 3);  // moveq #15,d0 ; lea trap_module_name,a0 ; moveq #0,d1
-    cpu.d[0] = alu_logic<32>(15);
-    cpu.a[0] = TRAP_MODULE_NAME;
-    cpu.d[1] = alu_logic<32>(0);
-    BZ_TRAP0(tlink, 0x21, after_tlink);  // os9 F$TLink
-    BZ_LABEL(after_tlink, 1);  // bcc.s exit
-    if (cc_cc()) goto exit;
-    BZ_LABEL(no_handler, 1);  // bsr _utinit
-    BZ_CALL_PC(UTINIT, after_utinit);
-    BZ_LABEL(after_utinit, 1);  // bcs.w report (in _cstart)
-    if (cc_cs()) return _cstart(0x100324);
-    BZ_LABEL(exit, 4);  // movem.l (a7)+,d0-d1/a0-a3 ; addq.l #8,a7 ; subq.l #4,(a7) ; rts
-    bz::movem_pop(SAVES);
-    cpu.a[7] += 8;
-    guest_wl(cpu.a[7], guest_rl(cpu.a[7]) - 4);
     BZ_RTS();
 }
 
