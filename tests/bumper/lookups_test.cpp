@@ -44,7 +44,7 @@ void write_names(const std::vector<std::string>& names) {
 
 std::vector<int32_t> random_numbers(rng& g, uint32_t n) {
     std::set<int32_t> s;
-    while (s.size() < n) s.insert(int32_t(g.next() << (g.below(2) * 8)) - int32_t(g.below(2) * 0x40000000));
+    while (s.size() < n) s.insert(int32_t(uint32_t(g.next() << (g.below(2) * 8)) - g.below(2) * 0x40000000u));
     return {s.begin(), s.end()};
 }
 std::string random_name(rng& g) {
