@@ -98,3 +98,42 @@ namespace pr {
 constexpr uint32_t stage_in_level = 2, lives = 4, coins = 6;
 }  // namespace pr
 }  // namespace game
+
+// The stage start, the stage loaders and the in-stage animation.
+namespace game {
+namespace statics {
+constexpr uint32_t menu_stream = 0x00b8;        // the fourth 28-byte stream record
+constexpr uint32_t level_flag_table = 0x1d9e;   // words, by level index
+constexpr uint32_t pointer_reader = 0x240a;     // the player object's pointer-read routine
+}  // namespace statics
+namespace gc {
+constexpr uint32_t object_word_28 = 28, object_word_32 = 32;  // object_record words cleared at set-up
+constexpr uint32_t room_word = 976;
+constexpr uint32_t frame_due = 1168, frame_ready = 1170;
+constexpr uint32_t door_counter = 1322;
+constexpr uint32_t elevator_state = 1328, elevator_long = 1332;
+constexpr uint32_t phase = 1338;              // word: -1 during the stage start, 0 in play
+constexpr uint32_t marked_kind = 1342;        // word
+constexpr uint32_t marked_cell = 1344;        // long: address of the marked cell, or 0
+constexpr uint32_t eegg_cell = 1348;          // long: address of the easter-egg cell, or 0
+constexpr uint32_t handler_4 = 1352, handler_7 = 1356;
+constexpr uint32_t second_player = 1432;      // word
+constexpr uint32_t stage_seed = 2086, rnd_state = 2090;
+constexpr uint32_t late_stages = 2094;        // word
+}  // namespace gc
+namespace pr {
+constexpr uint32_t stage = 0, level = 2, power = 10, puzzle_done = 12, anim = 14, top_stage = 18,
+                   top_level = 20, flags = 23;
+}  // namespace pr
+// The stage layout, the eegg block and the player object.
+namespace sl {
+constexpr uint32_t seed = 4, time = 8, cells = 18, row_bytes = 14;
+}  // namespace sl
+namespace eegg {
+constexpr uint32_t count = 0, ids = 2, records = 52, size = 628;
+constexpr uint32_t handler = 0, id = 4, word_34 = 34, word_38 = 38;
+}  // namespace eegg
+namespace po {
+constexpr uint32_t size = 360, reader = 0, row = 282, column = 286;
+}  // namespace po
+}  // namespace game

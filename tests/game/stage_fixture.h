@@ -1,0 +1,57 @@
+// The stage routines' machine, on the playback layer's: stand-ins at the pcs of the
+// loaders, content players, display, pointer and collision routines that the stage start
+// and the loaders call (each answers only where a test gave it an answer; elsewhere the
+// program's own routine runs), a stage (layout, eegg block, stage and player code blocks,
+// player records) and a scripted pointer.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "recompiled/game/flow/stage.h"
+#include "tests/game/flow_fixture.h"
+
+namespace stagetest {
+
+using gametest::answer;
+using gametest::lib_call;
+using gametest::w;
+namespace sp = game::stagepc;
+namespace G = game::gc;
+constexpr uint32_t C = gametest::CONTEXT;
+
+// One expected call: pc, D0, D1 and the first stacked longs.
+struct call {
+    uint32_t pc, d0, d1;
+    std::vector<uint32_t> s;
+};
+// The calls that reached the given pcs, each cut to the stacked longs its expectation has.
+std::vector<call> trace(const std::set<uint32_t>& pcs, const std::vector<call>& like = {});
+// Compares the calls to the given pcs with the expected ones (stacked longs compared as far
+// as each expected call lists them).
+void expect_trace(const std::set<uint32_t>& pcs, const std::vector<call>& expected, const char* what = "");
+
+// The stand-ins answer D0 = 0 (unless the test sets another answer).
+void stub(std::initializer_list<uint32_t> pcs);
+
+// Buffers and ids of the context that the loaders hand on.
+constexpr uint32_t PATH = 0x11, FCT_A = 0x21, FCT_B = 0x22, LCT_A = 0x31, LCT_B = 0x32;
+constexpr uint32_t BUF108 = 0x300000, BUF112 = 0x31a400, BUF116 = 0x334800, BUF140 = 0x34ec00,
+                   BUF144 = 0x369000, PAL152 = 0x2f0000, PAL156 = 0x2f0200, FX548 = 0x2f1000,
+                   BLK552 = 0x2e0000, BLK556 = 0x2d0000, ENDS576 = 0x2f0400, FONT572 = 0x2f0800,
+                   LAYOUT = 0x2c0000, EEGG = 0x2c1000, PLAYER_OBJ = 0x2c8000, SMAP = 0x2f0600,
+                   SMAP_BUF = 0x2f6000;
+// After flowtest::prepare_flow: the context's paths, ids and buffers, the high bytes of each
+// buffer address set (to see they never reach a display word).
+void prepare_stage();
+inline uint32_t rec(uint32_t p) { return C + G::player_records + G::player_record_size * p; }
+
+// Pointer reads: each pt_coord takes the next {buttons, x, y} (the last repeats).
+struct pointer_read {
+    uint32_t buttons;
+    int32_t x, y;
+};
+void script_pointer(std::vector<pointer_read> reads);
+size_t pointer_reads();
+
+}  // namespace stagetest
