@@ -50,6 +50,29 @@ BZ_ROUTINE(flow_intercept, "flow_intercept", FLOW_INTERCEPT_LABELS) {
     BZ_LABEL(handled, 0);
     BZ_TRAP0_LAST(rte, 0x1e);
 }
+
+// The fork procedure (os9exec: D0 name, D1 block size, stacked block, type, language, extra
+// size, priority, paths): F$Fork.
+constexpr uint32_t FORK = 0x0ea100;
+#define FLOW_FORK_LABELS(X) X(start, FORK) X(fork, FORK + 0x10) X(forked, FORK + 0x14)
+BZ_ROUTINE(flow_fork, "flow_fork", FLOW_FORK_LABELS) {
+    BZ_ENTRY(FLOW_FORK_LABELS);
+    BZ_LABEL(start, 6);
+    bz::movem_push(0x030c);
+    cpu.a[0] = cpu.d[0];
+    cpu.d[2] = cpu.d[1];
+    cpu.a[1] = guest_rl(cpu.a[7] + 4 * 4 + 4);
+    cpu.d[1] = guest_rl(cpu.a[7] + 4 * 4 + 16);
+    cpu.d[3] = guest_rl(cpu.a[7] + 4 * 4 + 24);
+    BZ_TRAP0(fork, 0x03, forked);
+    BZ_LABEL(forked, 3);
+    if (cpu.c) {
+        guest_wl(bz::static_addr(0x000c), cpu.d[1] & 0xffff);
+        cpu.d[0] = 0xffffffff;
+    }
+    bz::movem_pop(0x030c);
+    BZ_RTS();
+}
 }  // namespace flow_scenario
 
 namespace {
@@ -211,6 +234,127 @@ TEST(FlowScenario, StartUpThenADataItemAndTheMusicWithAnEffect) {
     });
     EXPECT_EQ(seen[0], seen[1]);
     (void)r;
+}
+
+// The intro's file: the program module (its code copies 64 bytes of the parameter block it
+// links to RESULT and exits) and the parameter data module, one after the other.
+constexpr uint32_t RESULT = 0x3e0000;
+std::vector<uint8_t> intro_file() {
+    std::vector<uint8_t> f(0x400 + 0x100, 0);
+    auto w16 = [&](uint32_t at, uint32_t v) {
+        f[at] = uint8_t(v >> 8);
+        f[at + 1] = uint8_t(v);
+    };
+    auto w32 = [&](uint32_t at, uint32_t v) {
+        w16(at, v >> 16);
+        w16(at + 2, v & 0xffff);
+    };
+    auto name = [&](uint32_t at, const char* n) {
+        for (size_t i = 0; n[i]; i++) f[at + i] = uint8_t(n[i]);
+    };
+    // Program module "intro", 0x400 bytes.
+    w16(0, 0x4AFC), w16(2, 1), w32(4, 0x400), w32(0x0c, 0x80), w16(0x12, 0x0101), w16(0x14, 0x8001);
+    w32(0x30, 0x100), w32(0x38, 0x1000), w32(0x3c, 0x800), w32(0x40, 0x200), w32(0x44, 0x208);
+    name(0x80, "intro");
+    const uint16_t code[] = {
+        0x41FA, 0x001E,          // lea name(pc),a0
+        0x7000,                  // moveq #0,d0
+        0x4E40, 0x0000,          // F$Link: a1 = the data area
+        0x47F9, 0x003E, 0x0000,  // lea RESULT,a3
+        0x7E0F,                  // moveq #15,d7
+        0x26D9,                  // move.l (a1)+,(a3)+
+        0x51CF, 0xFFFC,          // dbra d7,*-2
+        0x7200,                  // moveq #0,d1
+        0x4E40, 0x0006,          // F$Exit
+    };
+    for (size_t i = 0; i < sizeof code / 2; i++) w16(0x100 + 2 * uint32_t(i), code[i]);
+    name(0x100 + 2 + 0x1e, "introparm");
+    // Data module "introparm", 0x100 bytes, its data area at +0x50.
+    const uint32_t d = 0x400;
+    w16(d, 0x4AFC), w16(d + 2, 1), w32(d + 4, 0x100), w32(d + 0x0c, 0x34), w16(d + 0x12, 0x0400), w16(d + 0x14, 0x8001);
+    w32(d + 0x30, 0x50);
+    name(d + 0x34, "introparm");
+    return f;
+}
+
+void start_exec_machine(const std::string& dir) {
+    gametest::prepare();
+    gametest::use_display_model();
+    w().fct[1] = std::vector<uint32_t>(151, 0);
+    w().fct[2] = std::vector<uint32_t>(151, 0);
+    w().pass = {lib::open, lib::srqcmem, lib::free, lib::ds_dispatch_execute};
+    w().answers[lib::exit] = [](const lib_call&) { return answer{0, true}; };
+    // munload recorded, then its binding runs.
+    w().answers[fl::munload] = [](const lib_call&) { return answer{0}; };
+    w().pass.insert(fl::munload);
+    bztest::poke_string(0x109630, "intro");
+    bztest::poke_string(0x10963b, "introparm");
+    headless = 1;
+    std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());
+    os9_init();
+    bztest::disc_builder b;
+    b.add_file(b.root(), "intro", intro_file());
+    std::string image = dir + "/intro.bin";
+    b.write(image);
+    EXPECT_EQ(disc_open(image.c_str()), 0);
+    os9_free_list = {{0x400000, POOL_END - 0x400000}};
+    cpu.counter = 0;
+    os9_init_timers();
+    uint32_t c = gametest::CONTEXT;
+    guest_wl(c + G::video_path, 3);
+    guest_wl(c + G::fct_a, 1);
+    guest_wl(c + G::fct_b, 2);
+    guest_wl(c + G::lct_a, 4);
+    guest_ww(c + G::display_mode, 1);
+    guest_wl(st(S::extra_lct), 5);
+    guest_wl(st(S::fork_procedure), flow_scenario::FORK);
+    guest_wl(0x3d0000, 0);  // an empty environment
+    guest_wl(st(S::environment), 0x3d0000);
+    bztest::poke_string(0x3d0100, "/vid");
+}
+
+TEST(FlowScenario, Exec1RunsTheIntroAsAChildWithItsParameterBlock) {
+    bztest::temp_dir dir;
+    std::vector<uint64_t> seen[2];
+    int run = 0;
+    bztest::run_both_ways([&] { start_exec_machine(dir.path); }, [&] {
+        std::vector<uint64_t>& v = seen[run++];
+        call_c(fp::exec1, {0x3d0100}, 200'000'000);
+        EXPECT_TRUE(w().calls_to(lib::exit).empty());
+        // What the child read from its block.
+        const uint32_t want[] = {1, 2, 4, 5, 0x230, 1, 0, 0, 0, 0};
+        for (uint32_t i = 0; i < 10; i++) {
+            EXPECT_EQ(guest_rl(RESULT + 4 * i), want[i]) << i;
+            v.push_back(guest_rl(RESULT + 4 * i));
+        }
+        EXPECT_EQ(guest_rl(RESULT + 40), 0x2f766964u) << "the device name";
+        // The parameter module unloaded after the child; both tables written again.
+        auto un = w().calls_to(fl::munload);
+        ASSERT_EQ(un.size(), 1u);
+        EXPECT_EQ(w().calls[un[0]].d0, 0x10963bu);
+        EXPECT_EQ(w().fct[1][8], 0xD8000001u);
+        EXPECT_EQ(w().fct[1][150], 0xC0081010u);
+        EXPECT_EQ(w().fct[2][85], 0xC3000003u);
+        EXPECT_EQ(w().calls_to(lib::dc_wrfct).size(), 2u);
+    });
+    EXPECT_EQ(seen[0], seen[1]);
+}
+
+TEST(FlowScenario, Exec1ExitsWith216WhenTheIntroFileIsMissing) {
+    bztest::temp_dir dir;
+    bztest::run_both_ways(
+        [&] {
+            start_exec_machine(dir.path);
+            bztest::poke_string(0x109630, "absent");
+        },
+        [&] {
+            call_c(fp::exec1, {0x3d0100});
+            auto ex = w().calls_to(lib::exit);
+            ASSERT_EQ(ex.size(), 1u);
+            EXPECT_EQ(w().calls[ex[0]].d0, 216u);
+            EXPECT_TRUE(w().calls_to(fl::os9exec).empty());
+            EXPECT_TRUE(w().calls_to(lib::dc_wrfct).empty());
+        });
 }
 
 }  // namespace
