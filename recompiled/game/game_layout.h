@@ -137,3 +137,44 @@ namespace po {
 constexpr uint32_t size = 360, reader = 0, row = 282, column = 286;
 }  // namespace po
 }  // namespace game
+
+// Fields of the rooms: floor map, doors, elevator switch, palette effects, colour cycling.
+namespace game {
+namespace statics {
+constexpr uint32_t sparkle_set = 0x2b8, sparkle_tick = 0x2ba;  // words
+constexpr uint32_t elevator_cells_a = 0x2d0, elevator_cells_b = 0x2e0;  // 8 words each
+constexpr uint32_t elevator_index = 0x2f0, elevator_redraw = 0x300;     // 8 words each
+constexpr uint32_t player_palettes = 0x18ec;  // 4 sets of 10 colours (R, G, B words)
+constexpr uint32_t hat_palette = 0x1964;      // 5 colours
+constexpr uint32_t power1_colours = 0x19dc;   // 12 steps of 5 colours
+constexpr uint32_t power2_colours = 0x1b44;   // 2 players of 10 steps of 5 colours
+constexpr uint32_t power_step = 0x1d9c;       // word
+}  // namespace statics
+namespace gc {
+constexpr uint32_t palette_colours = palette_1;  // long: 3 bytes (R, G, B) per CLUT entry
+constexpr uint32_t sparkle_mode = 1168;          // word: the hidden-object pass and the cycling run
+constexpr uint32_t shadow_busy = 1178;           // word: 1 while a door is drawn into the shadow buffer
+constexpr uint32_t floor_y = 1180;               // 5 words
+constexpr uint32_t column_x = 1190;              // 7 words
+constexpr uint32_t floor_map = 1204;             // 5 floors of 23 bytes, bit per 2 pixels
+constexpr uint32_t floor_map_row = 23;
+constexpr uint32_t door_count = 1320, open_door_count = 1322;  // words
+constexpr uint32_t switch_hold = 1328, switch_pending = 1332, switch_time = 1334;  // words
+constexpr uint32_t elevator_pattern = 1336;                     // word: 1 while pattern A is in
+constexpr uint32_t door_table = 1360;                           // 5 rows of 7 words
+constexpr uint32_t clut_cleared = 1434;                         // word
+constexpr uint32_t cycle_due = 1436, cycle_first = 1438, cycle_last = 1440;  // words
+constexpr uint32_t cycle_words = 1442;                          // 128 longs
+constexpr uint32_t blocked_elevator_cell = 2080;                // long
+constexpr uint32_t blocked_elevator_column = 2084;              // word
+constexpr uint32_t cycle_seed = 2086;                           // long
+}  // namespace gc
+// stage_layout fields.
+namespace sl {
+constexpr uint32_t cycles = 88;    // 5 cycle records of 12 bytes
+}  // namespace sl
+// player_object fields.
+namespace po {
+constexpr uint32_t door_column = 268, floor = 274, state_row = 282;  // words
+}  // namespace po
+}  // namespace game

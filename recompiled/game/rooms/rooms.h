@@ -1,0 +1,26 @@
+// The rooms: the floor map, the doors, the elevator switch and the palette effects. Routines
+// of other areas are called by pc through the index.
+#pragma once
+#include "recompiled/game/game_layout.h"
+#include "recompiled/module_game.h"
+
+namespace game {
+
+namespace rooms_pc {
+constexpr uint32_t memcpy = 0x119b14, memset = 0x119c26, lmul = 0x119cdc, lmod = 0x119d3e;
+constexpr uint32_t dc_wrfct = 0x1176fa, ds_dispatch = 0x117076, playAFX = 0x108bf4;
+constexpr uint32_t dm = 0x11423e, ddm = 0x1141d0;
+}  // namespace rooms_pc
+
+namespace rooms {
+// The CLUT-load instruction of an entry with the colour's three components.
+inline uint32_t clut_load_word(uint32_t entry, uint32_t r, uint32_t g, uint32_t b) {
+    return (((entry & 0x3f) << 24) + 0x80000000u) | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff);
+}
+// The same from a colour of three words (the component in each low byte).
+inline uint32_t clut_load_colour(uint32_t entry, uint32_t colour) {
+    return clut_load_word(entry, guest_rb(colour + 1), guest_rb(colour + 3), guest_rb(colour + 5));
+}
+}  // namespace rooms
+
+}  // namespace game

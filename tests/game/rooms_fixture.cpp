@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/game/rooms_test.h"
+#include "runtime/dispatch.h"
+
+namespace roomstest {
+
+std::vector<fct_write>& fct_writes() {
+    static std::vector<fct_write> v;
+    return v;
+}
+
+void rooms_setup(uint32_t wrfct_result) {
+    fct_writes().clear();
+    guest_wl(ctx(game::gc::video_path), PATH);
+    guest_wl(ctx(game::gc::fct_a), FCT_A);
+    guest_wl(ctx(game::gc::fct_b), FCT_B);
+    guest_wl(ctx(game::gc::stage_layout), LAYOUT);
+    guest_wl(ctx(game::gc::player_object), PLAYER_OBJECT);
+    guest_wl(ctx(game::gc::door_pictures), DOOR_PICTURE);
+    guest_wl(ctx(game::gc::drawing_buffer), DRAWING);
+    guest_wl(ctx(game::gc::shadow_buffer), SHADOW);
+    guest_wl(ctx(game::gc::palette_colours), PALETTE);
+    for (uint32_t i = 0; i < 148; i++) guest_wb(LAYOUT + i, 0);
+    for (uint32_t i = 0; i < 400; i++) guest_wb(PLAYER_OBJECT + i, 0);
+    static const uint16_t fy[5] = {72, 108, 144, 180, 216}, cx[7] = {44, 88, 132, 176, 220, 264, 308};
+    for (uint32_t i = 0; i < 5; i++) guest_ww(ctx(game::gc::floor_y + 2 * i), fy[i]);
+    for (uint32_t i = 0; i < 7; i++) guest_ww(ctx(game::gc::column_x + 2 * i), cx[i]);
+    gametest::w().answers[game::rooms_pc::dc_wrfct] = [wrfct_result](const gametest::lib_call& c) {
+        fct_write f{c.d0, c.d1, c.s[0], c.s[1], {}};
+        for (uint32_t k = 0; k < c.s[1] && k < 256; k++) f.words.push_back(guest_rl(c.s[2] + 4 * k));
+        fct_writes().push_back(f);
+        return gametest::answer{wrfct_result};
+    };
+}
+
+void expect_routine(const routine_row& row) {
+    size_t n = 0;
+    const routine_decl* const* decls = registered_routines(&n);
+    for (size_t i = 0; i < n; i++) {
+        const routine_decl* d = decls[i];
+        if (d->module != module_game || d->label_count == 0 || d->labels[0] != row.pc) continue;
+        EXPECT_STREQ(d->name, row.name);
+        EXPECT_EQ(d->label_count, row.labels) << row.name;
+        for (size_t k = 1; k < d->label_count; k++) EXPECT_GT(d->labels[k], d->labels[k - 1]) << row.name;
+        return;
+    }
+    ADD_FAILURE() << row.name << " is not registered at its pc";
+}
+
+}  // namespace roomstest

@@ -1,0 +1,45 @@
+// Shared pieces of the rooms tests: where the records lie, recording stand-ins for the
+// routines the rooms call by pc, and a capture of the words each dc_wrfct writes.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "recompiled/game/rooms/rooms.h"
+#include "tests/game/game_fixture.h"
+
+namespace roomstest {
+
+constexpr uint32_t LAYOUT = 0x1a0000, PLAYER_OBJECT = 0x1a1000, PALETTE = 0x1a2000;
+constexpr uint32_t DOOR_PICTURE = 0x1b0000, DRAWING = 0x1c0000, SHADOW = 0x1d0000;
+constexpr uint32_t PATH = 7, FCT_A = 3, FCT_B = 4;
+
+inline uint32_t statics(uint32_t o) { return gametest::STATICS + o; }
+inline uint32_t ctx(uint32_t o) { return gametest::CONTEXT + o; }
+inline uint32_t cell_addr(int f, int c) { return LAYOUT + 18 + 14 * uint32_t(f) + 2 * uint32_t(c); }
+
+// One dc_wrfct: path, FCT id, first index, count and the words it was given.
+struct fct_write {
+    uint32_t path, fct, first, count;
+    std::vector<uint32_t> words;
+    bool operator==(const fct_write&) const = default;
+};
+std::vector<fct_write>& fct_writes();
+
+// The context's records in place (game_context fields, layout, player object), the
+// geometry tables filled, dc_wrfct answering `wrfct_result` and capturing its words.
+void rooms_setup(uint32_t wrfct_result = 0);
+
+// The colour word of an entry as the display loads it.
+inline uint32_t clut_word(uint32_t e, uint32_t r, uint32_t g, uint32_t b) {
+    return 0x80000000u | (e & 0x3f) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff);
+}
+
+// The registered routine at pc: its name and label count.
+struct routine_row {
+    const char* name;
+    uint32_t pc;
+    size_t labels;
+};
+void expect_routine(const routine_row& row);
+
+}  // namespace roomstest
