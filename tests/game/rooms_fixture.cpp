@@ -1,11 +1,33 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "tests/game/rooms_test.h"
 #include "runtime/dispatch.h"
 
 namespace roomstest {
+
+namespace {
+// Stand-ins at the pcs of routines the rooms call that not every test wants to see: with
+// no answer set for its pc, a call goes on to the program's own routine when it has one.
+constexpr uint32_t ROOM_PCS[] = {game::rooms_pc::memset, game::rooms_pc::ds_dispatch, game::rooms_pc::dm,
+                                 game::rooms_pc::ddm};
+uint32_t room_stand_in(uint32_t pc) {
+    if (!gametest::w().answers.count(pc))
+        if (host_routine r = gametest::program_routine(pc)) return r(pc);
+    return gametest::stand_in_routine(pc);
+}
+struct registrar {
+    routine_decl decls[std::size(ROOM_PCS)];
+    registrar() {
+        for (size_t i = 0; i < std::size(ROOM_PCS); i++) {
+            decls[i] = {module_test, "room_stand_in", room_stand_in, &ROOM_PCS[i], 1};
+            register_routine(&decls[i]);
+        }
+    }
+} registered;
+}  // namespace
 
 std::vector<fct_write>& fct_writes() {
     static std::vector<fct_write> v;
@@ -33,6 +55,10 @@ void rooms_setup(uint32_t wrfct_result) {
         for (uint32_t k = 0; k < c.s[1] && k < 256; k++) f.words.push_back(guest_rl(c.s[2] + 4 * k));
         fct_writes().push_back(f);
         return gametest::answer{wrfct_result};
+    };
+    gametest::w().answers[game::rooms_pc::memset] = [](const gametest::lib_call& c) {
+        for (uint32_t k = 0; k < c.s[0]; k++) guest_wb(c.d0 + k, c.d1);
+        return gametest::answer{c.d0};
     };
 }
 
