@@ -13,43 +13,7 @@ namespace {
 using namespace roomstest;
 namespace gc = game::gc;
 constexpr uint32_t INIT_DOORS = 0x102478, CHECK_DOORS = 0x10263e;
-constexpr uint32_t DM = game::rooms_pc::dm, DDM = game::rooms_pc::ddm;
-constexpr int FLOOR_Y[5] = {72, 108, 144, 180, 216}, COLUMN_X[7] = {44, 88, 132, 176, 220, 264, 308};
 
-using grid = std::array<std::array<uint16_t, 7>, 5>;
-
-// A draw as the stand-ins saw it: dm(x, y, dest, bx, bline, pic) or
-// ddm(x, y, dest, shadow, sline, bx, bline, pic), with shadow_busy at the call.
-struct draw {
-    uint32_t pc, x, y;
-    std::vector<uint32_t> args;
-    uint16_t busy;
-    bool operator==(const draw&) const = default;
-};
-std::vector<draw>& draws() {
-    static std::vector<draw> v;
-    return v;
-}
-void record_draws() {
-    draws().clear();
-    for (uint32_t pc : {DM, DDM})
-        gametest::w().answers[pc] = [pc](const gametest::lib_call& c) {
-            size_t n = pc == DM ? 4 : 6;
-            draws().push_back({pc, c.d0, c.d1, std::vector<uint32_t>(c.s, c.s + n), guest_rw(ctx(gc::shadow_busy))});
-            return gametest::answer{0x5555};
-        };
-}
-draw dm_at(int f, int c, uint32_t bx, uint32_t bline) {
-    return {DM, uint32_t(COLUMN_X[c]), uint32_t(FLOOR_Y[f] - 31), {DRAWING, bx, bline, DOOR_PICTURE}, 0};
-}
-draw ddm_at(int f, int c, uint32_t line, uint32_t bx, uint32_t bline) {
-    return {DDM, uint32_t(COLUMN_X[c]), uint32_t(FLOOR_Y[f] - 31), {DRAWING, SHADOW, line, bx, bline, DOOR_PICTURE}, 1};
-}
-
-void put(const grid& g) {
-    for (int f = 0; f < 5; f++)
-        for (int c = 0; c < 7; c++) guest_ww(cell_addr(f, c), g[f][c]);
-}
 void stage(uint16_t s, uint16_t player = 1) {
     guest_ww(ctx(gc::current_player), player);
     guest_ww(ctx(gc::player_records + 28 * player), s);

@@ -29,6 +29,39 @@ struct registrar {
 } registered;
 }  // namespace
 
+void put(const grid& g) {
+    for (int f = 0; f < 5; f++)
+        for (int c = 0; c < 7; c++) guest_ww(cell_addr(f, c), g[f][c]);
+}
+grid cells_now() {
+    grid g{};
+    for (int f = 0; f < 5; f++)
+        for (int c = 0; c < 7; c++) g[f][c] = guest_rw(cell_addr(f, c));
+    return g;
+}
+
+std::vector<draw>& draws() {
+    static std::vector<draw> v;
+    return v;
+}
+void record_draws() {
+    draws().clear();
+    for (uint32_t pc : {DM, DDM})
+        gametest::w().answers[pc] = [pc](const gametest::lib_call& c) {
+            size_t n = pc == DM ? 4 : 6;
+            draws().push_back({pc, c.d0, c.d1, std::vector<uint32_t>(c.s, c.s + n),
+                               guest_rw(ctx(game::gc::shadow_busy))});
+            return gametest::answer{0x5555};
+        };
+}
+draw dm_at(int f, int c, uint32_t bx, uint32_t bline) {
+    return {DM, uint32_t(COLUMN_X[c]), uint32_t(FLOOR_Y[f] - 31), {DRAWING, bx, bline, DOOR_PICTURE}, 0};
+}
+draw ddm_at(int f, int c, uint32_t line, uint32_t bx, uint32_t bline, uint16_t busy) {
+    return {DDM, uint32_t(COLUMN_X[c]), uint32_t(FLOOR_Y[f] - 31), {DRAWING, SHADOW, line, bx, bline, DOOR_PICTURE},
+            busy};
+}
+
 std::vector<fct_write>& fct_writes() {
     static std::vector<fct_write> v;
     return v;

@@ -10,10 +10,7 @@ namespace {
 
 using namespace roomstest;
 constexpr uint32_t INIT_FLOOR_MAP = 0x104636, IS_DOOR_ELEV = 0x1046f8;
-constexpr int COLUMN_X[7] = {44, 88, 132, 176, 220, 264, 308};
 constexpr uint16_t UNTOUCHED = 0x7777;
-
-using grid = std::array<std::array<uint16_t, 7>, 5>;
 
 std::array<uint8_t, 115> model_map(const grid& g) {
     std::array<uint8_t, 115> m{};
@@ -28,11 +25,6 @@ int model_column(int x) {
     for (int c = 0; c < 7; c++)
         if ((c == 0 || x >= COLUMN_X[c] - 16) && (c == 6 || x < COLUMN_X[c] + 28)) return c;
     return -1;
-}
-
-void put(const grid& g) {
-    for (int f = 0; f < 5; f++)
-        for (int c = 0; c < 7; c++) guest_ww(cell_addr(f, c), g[f][c]);
 }
 
 grid random_grid(uint64_t seed) {

@@ -1,6 +1,7 @@
 // Shared pieces of the rooms tests: where the records lie, recording stand-ins for the
 // routines the rooms call by pc, and a capture of the words each dc_wrfct writes.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,28 @@ constexpr uint32_t PATH = 7, FCT_A = 3, FCT_B = 4;
 inline uint32_t statics(uint32_t o) { return gametest::STATICS + o; }
 inline uint32_t ctx(uint32_t o) { return gametest::CONTEXT + o; }
 inline uint32_t cell_addr(int f, int c) { return LAYOUT + 18 + 14 * uint32_t(f) + 2 * uint32_t(c); }
+
+// A layout's cells, floor by floor, and putting them in place.
+using grid = std::array<std::array<uint16_t, 7>, 5>;
+void put(const grid& g);
+grid cells_now();
+
+constexpr int FLOOR_Y[5] = {72, 108, 144, 180, 216}, COLUMN_X[7] = {44, 88, 132, 176, 220, 264, 308};
+constexpr uint32_t DM = game::rooms_pc::dm, DDM = game::rooms_pc::ddm;
+
+// A draw as the stand-ins saw it: dm(x, y, dest, bx, bline, pic) or
+// ddm(x, y, dest, shadow, sline, bx, bline, pic), with shadow_busy at the call.
+struct draw {
+    uint32_t pc, x, y;
+    std::vector<uint32_t> args;
+    uint16_t busy;
+    bool operator==(const draw&) const = default;
+};
+std::vector<draw>& draws();
+// dm and ddm recording into draws() from now on.
+void record_draws();
+draw dm_at(int f, int c, uint32_t bx, uint32_t bline);
+draw ddm_at(int f, int c, uint32_t line, uint32_t bx, uint32_t bline, uint16_t busy = 1);
 
 // One dc_wrfct: path, FCT id, first index, count and the words it was given.
 struct fct_write {

@@ -10,7 +10,15 @@ namespace rooms_pc {
 constexpr uint32_t memcpy = 0x119b14, memset = 0x119c26, lmul = 0x119cdc, lmod = 0x119d3e;
 constexpr uint32_t dc_wrfct = 0x1176fa, ds_dispatch = 0x117076, playAFX = 0x108bf4;
 constexpr uint32_t dm = 0x11423e, ddm = 0x1141d0;
+constexpr uint32_t do_switch = 0x103430, set_up_pfmB = 0x10378a, flip_bounding_elevs = 0x10399c,
+                   switch_top_to_bottom = 0x103a2c;
 }  // namespace rooms_pc
+
+// The elevator switch and its pattern builders.
+uint32_t do_switch(uint32_t pc);
+uint32_t set_up_pfmB(uint32_t pc);
+uint32_t flip_bounding_elevs(uint32_t pc);
+uint32_t switch_top_to_bottom(uint32_t pc);
 
 namespace rooms {
 // The CLUT-load instruction of an entry with the colour's three components.
