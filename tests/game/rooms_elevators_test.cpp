@@ -504,6 +504,97 @@ TEST(RoomsElevators, SwitchWritesThePatternAndRedrawsTheMarkedElevators) {
             }
 }
 
+// One stage pass as the game runs it: the set-up of the floor map, the doors and the
+// switch, then passes of the switch check, the door check and the colour cycling while a
+// script opens and closes doors as the player routine does, rides an elevator over a
+// multiple of 17 and lowers the countdown.
+TEST(RoomsElevators, ScenarioOfOneStagePass) {
+    constexpr uint32_t INIT_FLOOR_MAP = 0x104636, IS_DOOR_ELEV = 0x1046f8, INIT_DOORS = 0x102478;
+    constexpr uint32_t CHECK_DOORS = 0x10263e, COLOR_CYCLE = 0x102068;
+    constexpr int PLAYER_FLOOR = 3;
+    // No flag bits on the elevators: the door check would act on them.
+    grid a = canonical();
+    for (auto& row : a)
+        for (auto& v : row) v &= 0xfff0;
+    statics_words s{};
+    model_setup(s, a, 1, 4);
+    grid b = a;
+    uint16_t pattern = 1;
+    std::vector<draw> switch_draws;
+    model_switch(s, b, pattern, PLAYER_FLOOR, switch_draws);
+    // The script: the countdown from 172 down by one every second pass; the player rides
+    // from 171 to 169; door (0,6) opens at pass 5, door (2,0) closes at pass 30. The first
+    // switch, due at 170, waits for the end of the ride (168, pass 8); the second is at 153
+    // (pass 38).
+    struct pass_seen {
+        int32_t countdown;
+        uint16_t open_doors, pattern, pending;
+    };
+    gametest::both_ways(
+        [&] {
+            rooms_setup();
+            recording_sound();
+            put_switch_tables(ROWS, ROW_9);
+            put(a);
+            stage(4, 0);
+            guest_wl(ctx(gc::time_left), 172);
+            guest_ww(ctx(gc::elevator_pattern), 1);
+            guest_ww(PLAYER_OBJECT + game::po::floor, PLAYER_FLOOR);
+            for (uint32_t k = 0; k < 6; k++) guest_ww(LAYOUT + 88 + 2 * k, uint16_t(k == 1 ? 3 : k == 2 ? 2 : 0));
+        },
+        [&](std::vector<uint64_t>& seen) {
+            bztest::call_c(INIT_FLOOR_MAP);
+            bztest::call_c(INIT_DOORS, {gametest::CONTEXT});
+            bztest::call_c(ELEV_SWITCH, {gametest::CONTEXT, 1});
+            EXPECT_EQ(guest_rw(ctx(gc::door_count)), 6);
+            EXPECT_EQ(guest_rw(ctx(gc::open_door_count)), 4);
+            EXPECT_EQ(cells_now(), a);
+            record_draws();
+            std::vector<pass_seen> passes;
+            for (int pass = 0; pass < 48; pass++) {
+                int32_t countdown = 172 - pass / 2;
+                guest_wl(ctx(gc::time_left), uint32_t(countdown));
+                guest_ww(PLAYER_OBJECT + game::po::state_row, countdown <= 171 && countdown >= 169 ? 1 : 0);
+                if (pass == 5) guest_ww(cell_addr(0, 6), 0x2001);  // opened: kind 2, change pending
+                if (pass == 30) guest_ww(cell_addr(2, 0), 0x1001);  // closed
+                bztest::call_c(ELEV_SWITCH, {gametest::CONTEXT, 0});
+                bztest::call_c(CHECK_DOORS, {gametest::CONTEXT});
+                bztest::call_c(COLOR_CYCLE, {gametest::CONTEXT});
+                passes.push_back({countdown, guest_rw(ctx(gc::open_door_count)),
+                                  guest_rw(ctx(gc::elevator_pattern)), guest_rw(ctx(gc::switch_pending))});
+                // Between the two switches the layout holds pattern B; is_door_elev finds
+                // its cells where the player stands at an elevator.
+                if (pass == 20)
+                    for (int i = 0; i < 8; i++) {
+                        int f = s[X + i] / 7, c = s[X + i] % 7;
+                        bztest::call_c(IS_DOOR_ELEV, {uint32_t(f), uint32_t(COLUMN_X[c])});
+                        EXPECT_EQ(cpu.d[0], cell_addr(f, c));
+                        EXPECT_EQ(guest_rw(cpu.d[0]), s[B + i]) << i;
+                        EXPECT_EQ(guest_rw(PLAYER_OBJECT + game::po::door_column), c);
+                    }
+            }
+            for (size_t i = 0; i < passes.size(); i++) {
+                const pass_seen& p = passes[i];
+                EXPECT_EQ(p.pattern, i < 8 || i >= 38 ? 1 : 0) << p.countdown;
+                EXPECT_EQ(p.pending, i >= 4 && i < 8 ? 1 : 0) << p.countdown;
+                EXPECT_EQ(p.open_doors, 4 + (i >= 5) - (i >= 30)) << p.countdown;
+                seen.push_back(uint64_t(p.pattern) << 16 | p.open_doors);
+            }
+            // Two switches, each with its sound and the redraws of the marked elevators.
+            using sound = std::vector<std::pair<uint32_t, uint32_t>>;
+            EXPECT_EQ(sounds(), (sound{{PLAY_AFX, 4}, {PLAY_AFX, 4}}));
+            std::vector<draw> want = switch_draws;
+            grid back = b;
+            uint16_t second = pattern;
+            model_switch(s, back, second, PLAYER_FLOOR, want);
+            EXPECT_EQ(draws(), want);
+            grid end = a;
+            end[0][6] = 0x2000, end[2][0] = 0x1000;
+            EXPECT_EQ(cells_now(), end);
+            EXPECT_FALSE(fct_writes().empty());
+        });
+}
+
 TEST(RoomsElevators, RoutinesHaveTheirLabels) {
     expect_routine({"elev_switch", ELEV_SWITCH, 55});
     expect_routine({"switch_needed", SWITCH_NEEDED, 16});

@@ -40,6 +40,11 @@ grid cells_now() {
     return g;
 }
 
+std::ostream& operator<<(std::ostream& o, const draw& d) {
+    o << (d.pc == DM ? "dm(" : "ddm(") << d.x << ", " << d.y;
+    for (uint32_t a : d.args) o << ", " << a;
+    return o << ") busy " << d.busy;
+}
 std::vector<draw>& draws() {
     static std::vector<draw> v;
     return v;

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "recompiled/game/rooms/rooms.h"
@@ -34,6 +35,7 @@ struct draw {
     uint16_t busy;
     bool operator==(const draw&) const = default;
 };
+std::ostream& operator<<(std::ostream& o, const draw& d);
 std::vector<draw>& draws();
 // dm and ddm recording into draws() from now on.
 void record_draws();
