@@ -110,16 +110,13 @@ namespace gc {
 constexpr uint32_t object_word_28 = 28, object_word_32 = 32;  // object_record words cleared at set-up
 constexpr uint32_t room_word = 976;
 constexpr uint32_t frame_due = 1168, frame_ready = 1170;
-constexpr uint32_t door_counter = 1322;
 constexpr uint32_t elevator_state = 1328, elevator_long = 1332;
-constexpr uint32_t phase = 1338;              // word: -1 during the stage start, 0 in play
 constexpr uint32_t marked_kind = 1342;        // word
 constexpr uint32_t marked_cell = 1344;        // long: address of the marked cell, or 0
 constexpr uint32_t eegg_cell = 1348;          // long: address of the easter-egg cell, or 0
 constexpr uint32_t handler_4 = 1352, handler_7 = 1356;
 constexpr uint32_t second_player = 1432;      // word
 constexpr uint32_t stage_seed = 2086, rnd_state = 2090;
-constexpr uint32_t late_stages = 2094;        // word
 }  // namespace gc
 namespace pr {
 constexpr uint32_t stage = 0, level = 2, power = 10, puzzle_done = 12, anim = 14, top_stage = 18,
@@ -134,7 +131,28 @@ constexpr uint32_t count = 0, ids = 2, records = 52, size = 628;
 constexpr uint32_t handler = 0, id = 4, word_34 = 34, word_38 = 38;
 }  // namespace eegg
 namespace po {
-constexpr uint32_t size = 360, reader = 0, row = 282, column = 286;
+constexpr uint32_t size = 360, reader = 0;
+}  // namespace po
+}  // namespace game
+
+// Fields of the main loop, the stage clock, the pause and the end-of-stage check.
+namespace game {
+namespace statics {
+constexpr uint32_t power_tick = 0x20a0;        // word: frame passes since the last clock step
+constexpr uint32_t exit_picture = 0x21e4;      // word: the exit picture drawn last (1 the open one)
+constexpr uint32_t exit_blink_count = 0x21e6;  // word, signed: passes until the exit picture swaps
+}  // namespace statics
+namespace gc {
+constexpr uint32_t door_count = 1320;       // word
+constexpr uint32_t open_door_count = 1322;  // word: 0 = every door closed
+constexpr uint32_t game_phase = 1338;       // word: 0 play, 1 won, -1 won and music over (and during the stage start), 2 lost, 3 top exit open
+constexpr uint32_t blocked_elevator_cell = 2080;    // long: the stage_layout cell of the exit elevator
+constexpr uint32_t blocked_elevator_column = 2084;  // word
+constexpr uint32_t top_exit_armed = 2094;   // word: closing the last door opens the top exit
+}  // namespace gc
+// player_object fields.
+namespace po {
+constexpr uint32_t cell = 260, floor = 274, state_row = 282, state_column = 286, sub_state = 288, died = 356;
 }  // namespace po
 }  // namespace game
 
