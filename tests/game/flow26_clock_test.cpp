@@ -6,7 +6,7 @@
 
 #include "recompiled/game/game_layout.h"
 #include "runtime/hooks.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/flow26_fixture.h"
 
 namespace {
 
@@ -18,20 +18,10 @@ constexpr uint32_t POWER_CHECK = 0x10fb42, GAME_PAUSE = 0x10f9b8;
 constexpr uint32_t DS_DISPATCH = 0x117076, PLAY_AFX = 0x108bf4, DS_CONT = 0x116024, DS_PAUSE = 0x1168f0,
                    SM_OFF = 0x117532, DC_RELEA = 0x11761e, DC_LLNK = 0x117670, DC_WRLI = 0x11767c,
                    DC_WRFI = 0x117688, DC_SSIG = 0x117690, SIGMASK = 0x11a83e;
-constexpr uint32_t EXTRA_PCS[] = {DS_DISPATCH, DS_CONT, DS_PAUSE, SM_OFF, DC_RELEA, DC_WRLI, DC_SSIG, SIGMASK};
-constexpr size_t EXTRA_COUNT = sizeof EXTRA_PCS / sizeof EXTRA_PCS[0];
-
-struct registrar {
-    routine_decl decls[EXTRA_COUNT];
-    registrar() {
-        for (size_t i = 0; i < EXTRA_COUNT; i++) {
-            decls[i] = {module_test, "flow26_stand_in", gametest::stand_in_routine, &EXTRA_PCS[i], 1};
-            register_routine(&decls[i]);
-        }
-    }
-} registered;
 
 namespace gc = game::gc;
+class Flow26PowerCheck : public flow26::Test {};
+class Flow26GamePause : public flow26::Test {};
 constexpr uint32_t POWER_TICK = STATICS + game::statics::power_tick;
 
 // ---- power_check
@@ -75,7 +65,7 @@ bool model(clock_state& s) {
     return true;
 }
 
-TEST(Flow26PowerCheck, CallsAgainstTheModel) {
+TEST_F(Flow26PowerCheck, CallsAgainstTheModel) {
     // phase, mode, tick, time, player, coins, lives
     const std::vector<clock_state> cases = {
         {0, 0, 0, 10, 0, 0, 3},      // the sixth call steps the clock
@@ -127,8 +117,8 @@ TEST(Flow26PowerCheck, CallsAgainstTheModel) {
 // ---- gamePause
 
 constexpr uint32_t VIDEO = 7, AUDIO = 9, FCT_A = 0x11, FCT_B = 0x12, LCT_A = 0x21;
-constexpr uint32_t GLOBALS_REF = 0x1c0000, GLOBALS = 0x1c0100, TICKS = GLOBALS + game::system_ticks;
-constexpr uint32_t PLAY_STATUS = STATICS + game::statics::play_status, MODE = STATICS + game::statics::stream_mode;
+constexpr uint32_t GLOBALS_REF = 0x1c0000, GLOBALS = 0x1c0100, TICKS = GLOBALS + game::SYS_TICKS;
+constexpr uint32_t PLAY_STATUS = STATICS + game::statics::pcb_status, MODE = STATICS + game::statics::ds_mode;
 
 // The paths and ids, the tick count reached through static 0x1a, a playing stream.
 void pause_setup(uint16_t state, uint8_t status) {
@@ -140,7 +130,7 @@ void pause_setup(uint16_t state, uint8_t status) {
     guest_ww(CONTEXT + gc::pause_state, state);
     guest_wb(PLAY_STATUS, status);
     guest_ww(MODE, 0x02ee);
-    guest_wl(STATICS + game::statics::system_globals_ref, GLOBALS_REF);
+    guest_wl(STATICS + game::statics::sys_globals_ref, GLOBALS_REF);
     guest_wl(GLOBALS_REF, GLOBALS);
     guest_wl(TICKS, 1000);
 }
@@ -166,11 +156,11 @@ void (*kernel_service)() = nullptr;
 void tick_service() {
     uint32_t t = guest_rl(TICKS) + 1;
     guest_wl(TICKS, t);
-    if (clear_at && t >= clear_at) guest_wb(CONTEXT + gc::mix_restart, 0);
+    if (clear_at && t >= clear_at) guest_wb(CONTEXT + gc::sound_start, 0);
     cpu.deadline = 0;
 }
 
-TEST(Flow26GamePause, PausesOnlyWhileAPlayRuns) {
+TEST_F(Flow26GamePause, PausesOnlyWhileAPlayRuns) {
     for (uint16_t state : {uint16_t(0), uint16_t(1)}) {
         gametest::both_ways([&] { pause_setup(state, 0); },
                             [&](std::vector<uint64_t>&) {
@@ -207,7 +197,7 @@ TEST(Flow26GamePause, PausesOnlyWhileAPlayRuns) {
 
 // Resumes: the display restored, then the wait for the sound map's restart, then the field
 // signal asked for between the two masks. A wait that never ends stops after 500 ticks.
-TEST(Flow26GamePause, ResumeWaitsForTheSoundMapWithABound) {
+TEST_F(Flow26GamePause, ResumeWaitsForTheSoundMapWithABound) {
     for (uint32_t clear : {1003u, 0u}) {
         SCOPED_TRACE(clear ? "restarted at the third tick" : "never restarted");
         long yields = gametest::both_ways(
@@ -237,7 +227,7 @@ TEST(Flow26GamePause, ResumeWaitsForTheSoundMapWithABound) {
                 EXPECT_EQ(guest_rw(CONTEXT + gc::pause_state), 1);
                 EXPECT_EQ(guest_rw(MODE), 0x02ea);
                 EXPECT_EQ(guest_rl(TICKS), clear ? clear : 1500u);
-                EXPECT_EQ(guest_rb(CONTEXT + gc::mix_restart), clear ? 0 : 1);
+                EXPECT_EQ(guest_rb(CONTEXT + gc::sound_start), clear ? 0 : 1);
                 EXPECT_EQ(cpu.d[1], gametest::KEEP[1]);
                 gametest::expect_kept(0x0001);
                 seen.push_back(guest_rl(TICKS));
@@ -247,7 +237,7 @@ TEST(Flow26GamePause, ResumeWaitsForTheSoundMapWithABound) {
 }
 
 // Pausing twice is impossible: the second call resumes.
-TEST(Flow26GamePause, SecondCallResumes) {
+TEST_F(Flow26GamePause, SecondCallResumes) {
     gametest::both_ways(
         [&] {
             pause_setup(1, 0);

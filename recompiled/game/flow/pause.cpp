@@ -27,9 +27,9 @@ inline void wrfi_args(uint32_t fct_field, uint32_t word) {
 }
 // The system tick count, through static 0x1a; A0 is left at system_globals.
 inline uint32_t ticks() {
-    cpu.a[0] = guest_rl(bz::static_addr(statics::system_globals_ref));
+    cpu.a[0] = guest_rl(bz::static_addr(statics::sys_globals_ref));
     cpu.a[0] = guest_rl(cpu.a[0]);
-    return alu_logic<32>(guest_rl(cpu.a[0] + system_ticks));
+    return alu_logic<32>(guest_rl(cpu.a[0] + SYS_TICKS));
 }
 }  // namespace
 
@@ -51,9 +51,9 @@ BZ_ROUTINE(gamePause, "gamePause", GAMEPAUSE_LABELS) {
     if (cc_ne()) goto pause;
     BZ_LABEL(resume, 4);               // pause_state = 1 ; mix_restart = 1 ; andi.w #$fffb,mode ; bsr ds_cont
     guest_ww(cpu.a[0] + gc::pause_state, uint16_t(alu_logic<16>(RUNNING)));
-    guest_wb(cpu.a[0] + gc::mix_restart, uint8_t(alu_logic<8>(1)));
+    guest_wb(cpu.a[0] + gc::sound_start, uint8_t(alu_logic<8>(1)));
     {
-        uint32_t at = bz::static_addr(statics::stream_mode);
+        uint32_t at = bz::static_addr(statics::ds_mode);
         guest_ww(at, uint16_t(alu_logic<16>(guest_rw(at) & AUDIO_QUEUED)));
     }
     BZ_CALL_PC(DS_CONT, after_cont);
@@ -78,7 +78,7 @@ BZ_ROUTINE(gamePause, "gamePause", GAMEPAUSE_LABELS) {
     cpu.d[4] = ticks();
     BZ_LABEL(wait, 3);                 // movea.l ctx,a0 ; tst.b 2248(a0) ; beq.s mask
     cpu.a[0] = context();
-    alu_tst<8>(guest_rb(cpu.a[0] + gc::mix_restart));
+    alu_tst<8>(guest_rb(cpu.a[0] + gc::sound_start));
     if (cc_eq()) goto mask;
     BZ_LABEL(wait_ticks, 7);           // the ticks since d4 below 500: wait on
     cpu.d[0] = alu_sub<32>(ticks(), cpu.d[4]);
@@ -102,7 +102,7 @@ BZ_ROUTINE(gamePause, "gamePause", GAMEPAUSE_LABELS) {
     goto done;
 
     BZ_LABEL(pause, 2);                // btst #0,play_status ; bne.w done
-    cpu.z = !(guest_rb(bz::static_addr(statics::play_status)) & 1);
+    cpu.z = !(guest_rb(bz::static_addr(statics::pcb_status)) & 1);
     if (cc_ne()) goto done;
     BZ_LABEL(release, 3);              // dc_relea(path), twice: the display-signal requests go
     cpu.a[0] = context();
