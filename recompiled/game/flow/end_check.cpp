@@ -35,7 +35,7 @@ inline bool puzzle_stage() {
 // eegg_record i of the block at ctx+584, in A0.
 inline uint32_t eegg_record(uint32_t i) {
     cpu.a[0] = guest_rl(cpu.a[2] + gc::eegg_records);
-    cpu.a[0] = cpu.a[0] + eegg::records + eegg::record_size * i;
+    cpu.a[0] = cpu.a[0] + eegg::records + eegg::size * i;
     return cpu.a[0];
 }
 // D7 < the count word of the kept block (signed, re-read).
@@ -269,7 +269,7 @@ BZ_ROUTINE(exit_check, "exit_check", EXIT_CHECK_LABELS) {
     cpu.d[0] = alu_logic<32>(4);
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, won_eegg_handler);
     BZ_LABEL(won_eegg_handler, 6);     // record +34 = 4 ; its handler (record, ctx)
-    guest_ww(eegg_record(cpu.d[7]) + eegg::pass, uint16_t(alu_logic<16>(4)));
+    guest_ww(eegg_record(cpu.d[7]) + eegg::word_34, uint16_t(alu_logic<16>(4)));
     cpu.d[1] = cpu.a[2];
     cpu.d[0] = cpu.a[0];
     BZ_CALL_INDIRECT(guest_rl(cpu.a[0] + eegg::handler), won_eegg_next);
@@ -346,7 +346,7 @@ BZ_ROUTINE(exit_check, "exit_check", EXIT_CHECK_LABELS) {
     cpu.d[0] = alu_logic<32>(4);
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, top_eegg_handler);
     BZ_LABEL(top_eegg_handler, 6);
-    guest_ww(eegg_record(cpu.d[7]) + eegg::pass, uint16_t(alu_logic<16>(4)));
+    guest_ww(eegg_record(cpu.d[7]) + eegg::word_34, uint16_t(alu_logic<16>(4)));
     cpu.d[1] = cpu.a[2];
     cpu.d[0] = cpu.a[0];
     BZ_CALL_INDIRECT(guest_rl(cpu.a[0] + eegg::handler), top_eegg_next);
@@ -409,7 +409,7 @@ BZ_ROUTINE(exit_check, "exit_check", EXIT_CHECK_LABELS) {
     cpu.d[7] = alu_logic<32>(0);
     goto leave_eegg_test;
     BZ_LABEL(leave_eegg_body, 5);      // an eegg record whose +38 is not 0 or 1 holds the player
-    set_word(cpu.d[0], guest_rw(eegg_record(cpu.d[7]) + eegg::exit_status));
+    set_word(cpu.d[0], guest_rw(eegg_record(cpu.d[7]) + eegg::word_38));
     alu_cmp<16>(cpu.d[0], 1);
     if (cc_hi()) goto result_0;
     BZ_LABEL(leave_eegg_next, 1);
