@@ -143,16 +143,12 @@ constexpr uint32_t exit_picture = 0x21e4;      // word: the exit picture drawn l
 constexpr uint32_t exit_blink_count = 0x21e6;  // word, signed: passes until the exit picture swaps
 }  // namespace statics
 namespace gc {
-constexpr uint32_t door_count = 1320;       // word
-constexpr uint32_t open_door_count = 1322;  // word: 0 = every door closed
-constexpr uint32_t game_phase = 1338;       // word: 0 play, 1 won, -1 won and music over (and during the stage start), 2 lost, 3 top exit open
-constexpr uint32_t blocked_elevator_cell = 2080;    // long: the stage_layout cell of the exit elevator
-constexpr uint32_t blocked_elevator_column = 2084;  // word
-constexpr uint32_t top_exit_armed = 2094;   // word: closing the last door opens the top exit
+constexpr uint32_t game_phase = 1338;      // word: 0 play, 1 won, -1 won and music over (and during the stage start), 2 lost, 3 top exit open
+constexpr uint32_t top_exit_armed = 2094;  // word: closing the last door opens the top exit
 }  // namespace gc
 // player_object fields.
 namespace po {
-constexpr uint32_t cell = 260, floor = 274, state_row = 282, state_column = 286, sub_state = 288, died = 356;
+constexpr uint32_t cell = 260, state_column = 286, sub_state = 288, died = 356;
 }  // namespace po
 }  // namespace game
 
