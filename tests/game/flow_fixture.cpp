@@ -17,21 +17,7 @@ constexpr size_t EXTRA_COUNT = sizeof EXTRA_PCS / sizeof EXTRA_PCS[0];
 
 // These pcs answer as stand-ins only in the tests that prepared them (prepare_flow gives
 // each an answer); elsewhere the program's own routine runs, for the other tests here.
-uint32_t extra_stand_in(uint32_t pc) {
-    if (!w().answers.count(pc))
-        if (host_routine r = gametest::program_routine(pc)) return r(pc);
-    return gametest::stand_in_routine(pc);
-}
-
-struct registrar {
-    routine_decl decls[EXTRA_COUNT];
-    registrar() {
-        for (size_t i = 0; i < EXTRA_COUNT; i++) {
-            decls[i] = {module_test, "stand_in", extra_stand_in, &EXTRA_PCS[i], 1};
-            register_routine(&decls[i]);
-        }
-    }
-} registered;
+const gametest::prepared_stand_ins registered(EXTRA_PCS, EXTRA_COUNT);
 
 constexpr uint32_t RING = 0x1200;
 int64_t ticks_per = 0;

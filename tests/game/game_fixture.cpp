@@ -46,6 +46,19 @@ host_routine program_routine(uint32_t pc) {
     return nullptr;
 }
 
+uint32_t prepared_stand_in(uint32_t pc) {
+    if (!w().answers.count(pc))
+        if (host_routine r = program_routine(pc)) return r(pc);
+    return stand_in_routine(pc);
+}
+
+prepared_stand_ins::prepared_stand_ins(const uint32_t* pcs, size_t n) : decls(n) {
+    for (size_t i = 0; i < n; i++) {
+        decls[i] = {module_test, "stand_in", prepared_stand_in, &pcs[i], 1};
+        register_routine(&decls[i]);
+    }
+}
+
 namespace {
 
 // One declaration per stand-in, in the test module (the index puts them over the real ones).

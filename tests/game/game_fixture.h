@@ -69,6 +69,13 @@ world& w();
 uint32_t stand_in_routine(uint32_t pc);
 // The program modules' own routine with a label at pc, or null.
 host_routine program_routine(uint32_t pc);
+// A stand-in that answers only in the tests that gave its pc an answer; elsewhere the
+// program's own routine runs. Registered at each of the pcs (which must stay alive).
+uint32_t prepared_stand_in(uint32_t pc);
+struct prepared_stand_ins {
+    std::vector<routine_decl> decls;
+    prepared_stand_ins(const uint32_t* pcs, size_t n);
+};
 
 // The display stand-ins (dc_crfct, dc_crlct, dc_rdfi, dc_wrfi, dc_wrfct) over the model,
 // and _ev_wait as one field passing. Other stand-ins answer 0 unless set.
