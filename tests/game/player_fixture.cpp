@@ -107,7 +107,7 @@ void prepare_player() {
         c.w16(0x5279), c.w32(READS), c.w16(0x4e75);
     }
     guest_wl(P + po::pointer_reader, READER);
-    guest_ww(EEGG + game::eg::count, 0);
+    guest_ww(EEGG + game::eegg::count, 0);
     case_tables();
     auto& a = w().answers;
     for (uint32_t pc : {plib::ds_dispatch, plib::is_door_elev, plib::sparkle_color_cycle, plib::dc_wrli,

@@ -29,14 +29,14 @@ inline int16_t box_b() { return int16_t(cpu.d[2]); }
 inline bool overlaps(uint32_t o) {
     return box_l() < recs(o) && box_r() > recs(o + 2) && box_t() < recs(o + 6) && box_b() > recs(o + 4);
 }
-inline bool box_hit() { return overlaps(eg::box1) || (rec(eg::has_box2) != 0 && overlaps(eg::box2)); }
+inline bool box_hit() { return overlaps(eegg::box1) || (rec(eegg::has_box2) != 0 && overlaps(eegg::box2)); }
 // The player is above the object: T + 16 no lower than the object's top.
 inline bool above() {
-    int32_t top = recs(eg::box1 + 4);
-    if (rec(eg::has_box2) != 0) top = (top + recs(eg::box2 + 4)) >> 1;
+    int32_t top = recs(eegg::box1 + 4);
+    if (rec(eegg::has_box2) != 0) top = (top + recs(eegg::box2 + 4)) >> 1;
     return int32_t(box_t()) + 16 <= top;
 }
-inline bool testable() { return rec(eg::status) == 3 && rec(eg::requested_pass) == 0; }
+inline bool testable() { return rec(eegg::status) == 3 && rec(eegg::requested_pass) == 0; }
 
 // The pickup countdowns.
 inline uint32_t contact(uint32_t k) { return cpu.a[2] + po::contact_delay + 2 * k; }
@@ -99,14 +99,14 @@ inline void extra_life() {
 // handler called with D0 = the record, D1 = the game_context.
 inline uint32_t begin_contact(uint32_t mode) {
     cpu.a[7] -= 2;
-    guest_ww(cpu.a[7], rec(eg::pass));
-    guest_ww(cpu.a[4] + eg::pass, mode);
+    guest_ww(cpu.a[7], rec(eegg::pass));
+    guest_ww(cpu.a[4] + eegg::pass, mode);
     cpu.d[0] = cpu.a[4];
     cpu.d[1] = cpu.a[3];
-    return guest_rl(cpu.a[4] + eg::handler);
+    return guest_rl(cpu.a[4] + eegg::handler);
 }
 inline void end_contact() {
-    guest_ww(cpu.a[4] + eg::pass, guest_rw(cpu.a[7]));
+    guest_ww(cpu.a[4] + eegg::pass, guest_rw(cpu.a[7]));
     cpu.a[7] += 2;
 }
 
@@ -116,11 +116,11 @@ inline void start_star() {
     uint32_t s = cpu.a[3] + gc::stars + STAR_SIZE * k;
     if (guest_rw(s + obj::status) != 1) return;
     guest_ww(s + obj::status, 3);
-    int32_t cx = int32_t(recs(eg::box1)) + recs(eg::box1 + 2);
-    if (rec(eg::has_box2) != 0) cx = (cx + recs(eg::box2) + recs(eg::box2 + 2)) >> 2;
+    int32_t cx = int32_t(recs(eegg::box1)) + recs(eegg::box1 + 2);
+    if (rec(eegg::has_box2) != 0) cx = (cx + recs(eegg::box2) + recs(eegg::box2 + 2)) >> 2;
     else cx >>= 1;
     guest_ww(s + obj::x, uint16_t((cx & ~1) - 6));
-    guest_ww(s + obj::y, uint16_t(((int32_t(box_b()) + recs(eg::box1 + 4)) >> 1) + 6));
+    guest_ww(s + obj::y, uint16_t(((int32_t(box_b()) + recs(eegg::box1 + 4)) >> 1) + 6));
     uint16_t next = uint16_t(guest_rw(cpu.a[3] + gc::next_star) + 1);
     set_cw(gc::next_star, int16_t(next) >= int16_t(STARS) ? 0 : next);
 }
@@ -138,7 +138,7 @@ inline void start_star() {
 
 #define PICKUP_COPY(p, table, next)                                                                \
     BZ_LABEL(p##_a, 4); /* the bonus contact: without variant 2 only its sound */                 \
-    if (rec(eg::variant) == 2) goto p##_a_combo;                                                   \
+    if (rec(eegg::variant) == 2) goto p##_a_combo;                                                   \
     queue_sound(6);                                                                                \
     BZ_CALL_PC(plib::ds_dispatch, p##_a_plain);                                                    \
     BZ_LABEL(p##_a_plain, 1);                                                                      \
@@ -190,7 +190,7 @@ inline void start_star() {
     BZ_LABEL(p##_dflt_sounded, 1);                                                                 \
     goto p##_contact;                                                                              \
     BZ_LABEL(p##_switch, 6); /* kind - 1 through the table */                                      \
-    set_word(cpu.d[0], alu_sub<16>(rec(eg::kind), 1));                                             \
+    set_word(cpu.d[0], alu_sub<16>(rec(eegg::kind), 1));                                             \
     alu_cmp<16>(cpu.d[0], PICKUP_KINDS - 1);                                                       \
     if (cc_hi()) BZ_LOOP(p##_dflt);                                                                \
     BZ_JUMP(bz::switch_target(table, cpu.d[0] & 0xffff));                                          \
@@ -215,8 +215,8 @@ BZ_ROUTINE(zorbo_coll_det, "zorbo_coll_det", ZORBO_COLL_DET_LABELS) {
     cpu.a[2] = cpu.d[0];
     cpu.a[3] = cpu.d[1];
     set_cw(gc::collision_busy, 1);
-    cpu.a[4] = cl(gc::eegg_records) + eg::first;
-    cpu.d[4] = guest_rw(cl(gc::eegg_records) + eg::count);
+    cpu.a[4] = cl(gc::eegg_records) + eegg::records;
+    cpu.d[4] = guest_rw(cl(gc::eegg_records) + eegg::count);
     cpu.d[5] = sext16(uint16_t(ps(po::x) + 7));
     cpu.d[6] = sext16(uint16_t(ps(po::x) + 25));
     cpu.d[2] = sext16(uint16_t(ps(po::y) + 28));
@@ -230,16 +230,16 @@ BZ_ROUTINE(zorbo_coll_det, "zorbo_coll_det", ZORBO_COLL_DET_LABELS) {
     goto walk_test;
 
     BZ_LABEL(walk_body, 10);      // active, nothing requested, on the player's floor, hit
-    if (!testable() || rec(eg::floor) != pw(po::floor) || !box_hit()) goto walk_next;
-    if (recs(eg::kind) < 10) goto walk_switch;
+    if (!testable() || rec(eegg::floor) != pw(po::floor) || !box_hit()) goto walk_next;
+    if (recs(eegg::kind) < 10) goto walk_switch;
     goto walk_hazard;
     PICKUP_COPY(walk, WALK_TABLE, walk_next);
     BZ_LABEL(walk_hazard, 8);     // sparkle or from above: defeat ; else hurt
     if (pw(po::sparkle_on) == 1) goto defeat;
-    if (rec(eg::stompable) == 0 || !above()) goto hurt;
+    if (rec(eegg::stompable) == 0 || !above()) goto hurt;
     goto defeat;
     BZ_LABEL(walk_next, 2);       // the next record
-    cpu.a[4] += eg::size;
+    cpu.a[4] += eegg::size;
     set_word(cpu.d[3], cpu.d[3] + 1);
     BZ_LABEL(walk_test, 2);       // cmp.w d4,d3 ; blt walk_body
     alu_cmp<16>(cpu.d[3], cpu.d[4]);
@@ -251,26 +251,26 @@ BZ_ROUTINE(zorbo_coll_det, "zorbo_coll_det", ZORBO_COLL_DET_LABELS) {
     goto jump_test;
     BZ_LABEL(jump_body, 14);      // active and nothing requested: the player's floor or the one above
     if (!testable()) goto jump_next;
-    if (rec(eg::floor) == pw(po::floor)) {
+    if (rec(eegg::floor) == pw(po::floor)) {
         if (!box_hit()) goto jump_next;
-        if (recs(eg::kind) < 10) goto same_switch;
+        if (recs(eegg::kind) < 10) goto same_switch;
         goto same_hazard;
     }
-    if (int32_t(recs(eg::floor)) + 1 != int32_t(ps(po::floor)) || !box_hit()) goto jump_next;
-    if (recs(eg::kind) < 10) goto above_switch;
+    if (int32_t(recs(eegg::floor)) + 1 != int32_t(ps(po::floor)) || !box_hit()) goto jump_next;
+    if (recs(eegg::kind) < 10) goto above_switch;
     goto from_below;
     PICKUP_COPY(same, SAME_TABLE, jump_next);
     BZ_LABEL(same_hazard, 12);    // landing on it while descending, or by sparkle or from above ; else hurt
     if (ps(po::state_column) > 3 && above()) goto landing;
     if (pw(po::sparkle_on) == 1) goto landing;
-    if (rec(eg::stompable) == 0 || !above()) goto hurt;
+    if (rec(eegg::stompable) == 0 || !above()) goto hurt;
     goto landing;
     PICKUP_COPY(above, ABOVE_TABLE, jump_next);
     BZ_LABEL(from_below, 3);      // from below only the sparkle defeats
     if (pw(po::sparkle_on) == 1) goto defeat;
     goto hurt;
     BZ_LABEL(jump_next, 2);       // the next record
-    cpu.a[4] += eg::size;
+    cpu.a[4] += eegg::size;
     set_word(cpu.d[3], cpu.d[3] + 1);
     BZ_LABEL(jump_test, 2);       // cmp.w d4,d3 ; blt jump_body
     alu_cmp<16>(cpu.d[3], cpu.d[4]);
