@@ -208,7 +208,6 @@ constexpr uint32_t field_count = 1130, flip_count = 1132, late_count = 1134;
 constexpr uint32_t button_memory = 1140, last_x = 1148, last_y = 1156, jump_reads = 1160,
                    door_reads = 1164;
 constexpr uint32_t collision_busy = 1174;  // word: 1 while the player's collision runs
-constexpr uint32_t game_phase = 1338;
 constexpr uint32_t eegg_reward = 1340;  // word: the easter-egg request
 constexpr uint32_t scores = 1954;       // long before each player_record
 constexpr uint32_t demo_reader = 2172;  // long: demoHelp_pt_coord among the game services
@@ -222,9 +221,9 @@ constexpr uint32_t start_floor = 14, start_column = 16;
 }  // namespace sl
 // player_object: 360 bytes.
 namespace po {
-constexpr uint32_t pointer_reader = 0, frames = 4, cell = 260, step = 264, tick = 266, cell_column = 268;
+constexpr uint32_t pointer_reader = 0, frames = 4, step = 264, tick = 266, cell_column = 268;
 constexpr uint32_t x = 270, y = 272, old_x = 276, old_y = 278, old_floor = 280;
-constexpr uint32_t saved_row = 284, state_column = 286, sub_state = 288, saved_column = 290;
+constexpr uint32_t saved_row = 284, saved_column = 290;
 constexpr uint32_t facing_byte = 291;  // bit 0: 0 right, 1 left
 constexpr uint32_t anim_phase = 292, anim_rate = 294, anim_count = 296, ride_pending = 298, ride_ready = 300;
 constexpr uint32_t air_push = 302, jump_held = 308, hover_done = 310, short_jump = 312, air_brake = 314,
@@ -233,7 +232,7 @@ constexpr uint32_t sparkle_time = 318, sparkle_on = 320, sparkle_frame = 322, sp
                    sparkle_at_old = 326;
 constexpr uint32_t throw_request = 328, throw_delay = 330, throw_time = 332, safe_time = 334, blink_time = 336;
 constexpr uint32_t contact_delay = 338;  // 5 words
-constexpr uint32_t both_buttons = 348, down_count = 350, frame_sync = 352, edge_sound = 354, died = 356,
+constexpr uint32_t both_buttons = 348, down_count = 350, frame_sync = 352, edge_sound = 354,
                    hit_mark = 358;
 }  // namespace po
 // eegg_record fields of the player's collision.
