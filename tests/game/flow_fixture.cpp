@@ -77,4 +77,30 @@ void use_clock(int64_t per) {
     guest_wl(TICKS, uint32_t(cpu.counter / per));
 }
 
+void mix_model(std::vector<uint8_t>& sector, const std::vector<uint8_t>& unit) {
+    auto rl = [](const std::vector<uint8_t>& v, size_t at) {
+        return uint32_t(v[at]) << 24 | uint32_t(v[at + 1]) << 16 | uint32_t(v[at + 2]) << 8 | v[at + 3];
+    };
+    auto orl = [](std::vector<uint8_t>& v, size_t at, uint32_t x) {
+        for (int b = 0; b < 4; b++) v[at + size_t(b)] |= uint8_t(x >> (24 - 8 * b));
+    };
+    size_t s = 0, d = 0;
+    for (int g = 0; g < 18; g++) {
+        uint32_t p0 = rl(unit, s), p1 = rl(unit, s + 4);
+        orl(sector, d, p0);
+        orl(sector, d + 4, p0);
+        orl(sector, d + 8, p1);
+        orl(sector, d + 12, p1);
+        s += 8;
+        d += 16;
+        for (int i = 0; i < 14; i++) {
+            uint32_t v = rl(unit, s);
+            orl(sector, d, v & 0xf0f0f0f0);
+            orl(sector, d + 4, (v & 0x0f0f0f0f) << 4);
+            s += 4;
+            d += 8;
+        }
+    }
+}
+
 }  // namespace flowtest

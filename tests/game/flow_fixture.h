@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <utility>
+#include <vector>
 
 #include "recompiled/game/flow/flow.h"
 #include "tests/game/game_fixture.h"
@@ -34,5 +35,8 @@ void prepare_flow();
 // The tick count advances by one every `per` counted instructions, refreshed whenever the
 // run loop services; the deadline makes both runs service at every backward branch.
 void use_clock(int64_t per);
+
+// A host model of the effect mix: one 1,152-byte unit ORed into a 2,304-byte sector.
+void mix_model(std::vector<uint8_t>& sector, const std::vector<uint8_t>& unit);
 
 }  // namespace flowtest

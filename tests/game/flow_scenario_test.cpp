@@ -1,22 +1,26 @@
-// The start-up and playback routines on the real kernel, CD and audio devices over a
-// synthetic disc: main's start-up steps up to the CD (without the video, the intro and the
-// video memory, whose areas have their own tests), stream 0 opened, a data item loaded into
-// two buffers, and the music stream played into the sound map with an effect mixed in until
-// the record's end stops it.
+// The start-up and playback routines on the real kernel, CD, video and audio devices over a
+// synthetic disc: main's start-up steps in its order up to the CD, with the CSD the kernel
+// writes and the intro run as a child; stream 0 opened, a data item loaded into two buffers,
+// and the music stream played into the sound map with an effect requested in play, sector
+// by sector, until the record's end stops it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "cdi/audio.h"
 #include "cdi/cdfm.h"
 #include "cdi/disc.h"
+#include "cdi/video.h"
+#include "os9/io.h"
 #include "os9/kernel.h"
 #include "os9/os9.h"
 #include "runtime/folders.h"
 #include "runtime/options.h"
 #include "runtime/recomp.h"
 #include "tests/game/flow_fixture.h"
+#include "tests/libc/libc_fixture.h"
 #include "tests/support/disc_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -85,160 +89,36 @@ namespace G = game::gc;
 namespace lib = game::lib;
 
 constexpr uint32_t BUF1 = 0x300000, BUF2 = 0x301000, EFFECTS = 0x310000, ENDS = 0x318000, NAMES = 0x319000;
+constexpr uint32_t CSD_NAME = 0x319100, ENVIRONMENT = 0x3d0000, RESULT = 0x3e0000;
+constexpr uint32_t INIT_VIDEO = 0x113c58, INIT_VIDMEM = 0x113dc4, TSLEEP = 0x11a1f6;
 
 std::vector<uint8_t> pattern(int k, size_t n) {
     std::vector<uint8_t> v(n);
     for (size_t i = 0; i < n; i++) v[i] = uint8_t(k * 31 + i * 7);
     return v;
 }
-// The effect's unit: parameter bytes and high sample nibbles only, so that the OR shows.
-std::vector<uint8_t> effect_unit() {
-    std::vector<uint8_t> u(1152);
-    for (size_t i = 0; i < u.size(); i++) u[i] = uint8_t(i * 13 + 5);
-    return u;
+// Unit u of the effect.
+std::vector<uint8_t> effect_unit(int u) {
+    std::vector<uint8_t> v(1152);
+    for (size_t i = 0; i < v.size(); i++) v[i] = uint8_t(i * 13 + 5 + 71 * size_t(u));
+    return v;
+}
+std::string peek_string(uint32_t at) {
+    std::string t;
+    while (guest_rb(at)) t += char(guest_rb(at++));
+    return t;
 }
 
-// Sectors 0-2: data (the item loaded into two buffers; the end of its record at 2);
-// 3-10: the music's audio sectors, its record ending at 10.
-constexpr int MUSIC_FIRST = 3, MUSIC_SECTORS = 8;
-bztest::disc_builder game_disc() {
-    std::vector<rt_sector> s;
-    for (int i = 0; i < 3; i++) s.push_back(rt_sector::data_sector(1, pattern(i, 2048), i == 2 ? bztest::SM_EOR : 0));
-    for (int i = 0; i < MUSIC_SECTORS; i++)
-        s.push_back(rt_sector::audio(1, pattern(10 + i, 2304), i == MUSIC_SECTORS - 1 ? bztest::SM_EOR : 0));
-    bztest::disc_builder b;
-    b.add_rt_file(b.root(), "game.rtf", s, {.fnum = 1});
-    // Entry 0: the data item, sizes of one sector; entry 1: the music, audio of one sector.
-    std::vector<uint8_t> body;
-    auto w16 = [&](uint32_t v) {
-        body.push_back(uint8_t(v >> 8));
-        body.push_back(uint8_t(v));
-    };
-    const uint32_t audio = 8 + 24, video = audio + 2, data = video;
-    w16(2), w16(audio), w16(video), w16(data);
-    w16(0), w16(0), w16(0x0001), w16(0xffff), w16(0xffff), w16(0);
-    w16(0), w16(MUSIC_FIRST), w16(0x0081), w16(0), w16(0xffff), w16(0xffff);
-    body.push_back(0x81), body.push_back(1);  // audio sizes: 1, repeated
-    body.push_back(0x81), body.push_back(1);  // data sizes: 1, repeated
-    constexpr uint32_t NAME_AT = 0x34, BODY_AT = 0x50;
-    std::vector<uint8_t> m(BODY_AT + body.size() + 4, 0);
-    auto p16 = [&](uint32_t at, uint32_t v) {
-        m[at] = uint8_t(v >> 8);
-        m[at + 1] = uint8_t(v);
-    };
-    p16(0x00, 0x4AFC), p16(0x02, 1), p16(0x06, uint32_t(m.size())), p16(0x0e, NAME_AT), p16(0x12, 0x0400),
-        p16(0x14, 0x8001), p16(0x32, BODY_AT);
-    const char* name = "game.map";
-    for (size_t i = 0; name[i]; i++) m[NAME_AT + i] = uint8_t(name[i]);
-    for (size_t i = 0; i < body.size(); i++) m[BODY_AT + i] = body[i];
-    b.add_file(b.root(), "game.map", m);
-    return b;
-}
-
-void start_machine(const std::string& dir) {
-    gametest::prepare();
-    // The library's own routines run, but for the CSD lookups, free and exit.
-    w().pass = {lib::open, lib::srqcmem, lib::ds_dispatch_execute};
-    uint32_t ap = gametest::heap_text("/ap"), cd = gametest::heap_text("/cd");
-    w().answers[lib::csd_devname] = [ap, cd](const lib_call& c) { return answer{c.d0 == 2 ? ap : c.d0 == 1 ? cd : 0}; };
-    w().answers[lib::free] = [](const lib_call&) { return answer{0}; };
-    w().answers[lib::exit] = [](const lib_call&) { return answer{0, true}; };
-    bztest::poke_string(0x106a38, "a"), bztest::poke_string(0x106a3a, "b");
-    bztest::poke_string(0x106a3c, "c"), bztest::poke_string(0x106a3e, "d");
-    bztest::poke_string(0x106ad8, "");
-    headless = 1;
-    std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());
-    os9_init();
-    std::string image = dir + "/game.bin";
-    game_disc().write(image);
-    EXPECT_EQ(disc_open(image.c_str()), 0);
-    audio_reset();
-    cdfm_reset();
-    os9_free_list = {{0x400000, POOL_END - 0x400000}};
-    cpu.counter = 0;
-    os9_init_timers();
-    // The play control block's list addresses (the module's initialised data).
-    guest_wl(st(S::pcb_status) + 14, st(0x0b56));
-    guest_wl(st(S::pcb_status) + 18, st(0x0bd6));
-    guest_wl(st(S::pcb_status) + 22, st(0x0c16));
-    guest_wl(st(S::sys_globals_ref), SYSG_REF);
-    guest_wl(SYSG_REF, SYSG);
-    for (uint32_t a = 0; a < 32; a++) guest_wb(a, 0x5A);
-}
-
-TEST(FlowScenario, StartUpThenADataItemAndTheMusicWithAnEffect) {
-    bztest::temp_dir dir;
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways([&] { start_machine(dir.path); }, [&] {
-        std::vector<uint64_t>& v = seen[run++];
-        EXPECT_EQ(call_c(fp::init_mdir), 0u);
-        call_c(fp::init_gds);
-        uint32_t c = game::context();
-        ASSERT_GE(c, 0x400000u);
-        EXPECT_EQ(guest_rl(c + G::music_item), 5u);
-        // The signal handler.
-        cpu.a[0] = flow_scenario::INTERCEPT;
-        os9_syscall(0x09, 0x1004);
-        call_c(fp::init_audio);
-        uint32_t map = guest_rl(c + G::sound_map);
-        ASSERT_NE(map, 0u);
-        uint32_t sector = guest_rl(map + 10);
-        EXPECT_EQ(guest_rw(map + 6), 0xffffu) << "the map loops for ever";
-        call_c(fp::init_pause);
-        EXPECT_EQ(guest_rl(c + G::keyboard_path), 0xffffffffu) << "no keyboard line";
-        call_c(fp::cd_init);
-        EXPECT_EQ(guest_rw(st(S::ds_mode)) & 0x02fe, 0x02feu);
-        // Stream 0 opened as main does.
-        bztest::poke_string(NAMES, "/cd/game.rtf");
-        bztest::poke_string(NAMES + 0x40, "game.map");
-        EXPECT_LT(call_c(0x1168a2, {st(S::stream_records), NAMES}), 64u);
-        EXPECT_EQ(call_c(0x116796, {st(S::stream_records), NAMES + 0x40}), 0u);
-
-        // The data item into two buffers; the second one's callback ends the play.
-        call_c(fp::cd_dat, {0, 0, BUF1, BUF2});
-        call_c(fp::cd_wait, {}, 200'000'000);
-        EXPECT_EQ(guest_rb(st(S::cd_busy)), 0u);
-        std::vector<uint8_t> s0 = pattern(0, 2048), s1 = pattern(1, 2048);
-        for (uint32_t i = 0; i < 2048; i++) {
-            ASSERT_EQ(guest_rb(BUF1 + i), s0[i]) << i;
-            ASSERT_EQ(guest_rb(BUF2 + i), s1[i]) << i;
-        }
-
-        // The music with effect 0 looping in it.
-        guest_wl(c + G::sound_effects, EFFECTS);
-        guest_wl(c + G::effect_ends, ENDS);
-        std::vector<uint8_t> unit = effect_unit();
-        for (uint32_t i = 0; i < 1152; i++) guest_wb(EFFECTS + i, unit[i]);
-        for (uint32_t k = 0; k < 16; k++) guest_wl(ENDS + 4 * k, 1152);
-        call_c(fp::getAFXsizes);
-        call_c(fp::cd_smap, {0, 1, sector, 0, 0});
-        call_c(fp::loopAFX, {0});
-        call_c(fp::cd_wait, {}, 200'000'000);
-        EXPECT_EQ(guest_rb(st(S::cd_busy)), 0u);
-        EXPECT_EQ(guest_rb(c + G::sound_start), 0u) << "the map was started";
-        EXPECT_EQ(guest_rl(st(S::ds_end_callback)), 0u) << "cd_smq ended the play";
-        EXPECT_EQ(guest_rw(c + G::sound_status) & 1, 1u) << "and stopped the map";
-        EXPECT_EQ(guest_rw(st(S::ds_mode)) & 0x0004, 0x0004u);
-        // The last sector holds its audio with the effect's unit ORed in.
-        std::vector<uint8_t> last = pattern(10 + MUSIC_SECTORS - 1, 2304);
-        uint32_t mixed = 0;
-        for (uint32_t i = 0; i < 2304; i++) {
-            uint8_t b = guest_rb(sector + i);
-            EXPECT_EQ(b & last[i], last[i]) << i;
-            mixed |= b != last[i];
-            v.push_back(b);
-        }
-        EXPECT_NE(mixed, 0u) << "the effect reached the sector";
-        EXPECT_EQ(guest_rl(st(S::afx_play_start)), EFFECTS);
-    });
-    EXPECT_EQ(seen[0], seen[1]);
-    (void)r;
+// The names of the open paths as the guest opened them.
+std::vector<std::string> open_paths() {
+    std::vector<std::string> v;
+    for (const os9_path& p : os9_paths)
+        if (p.type != PATH_FREE && p.type != PATH_CONSOLE) v.push_back(p.name);
+    return v;
 }
 
 // The intro's file: the program module (its code copies 64 bytes of the parameter block it
 // links to RESULT and exits) and the parameter data module, one after the other.
-constexpr uint32_t RESULT = 0x3e0000;
 std::vector<uint8_t> intro_file() {
     std::vector<uint8_t> f(0x400 + 0x100, 0);
     auto w16 = [&](uint32_t at, uint32_t v) {
@@ -277,6 +157,246 @@ std::vector<uint8_t> intro_file() {
     return f;
 }
 
+// Sectors 0-2: data (the item loaded into two buffers; the end of its record at 2);
+// 3-18: the music's audio sectors, its record ending at 18. Beside it the intro's file.
+constexpr int MUSIC_FIRST = 3, MUSIC_SECTORS = 16, EFFECT_UNITS = 3;
+bztest::disc_builder game_disc() {
+    std::vector<rt_sector> s;
+    for (int i = 0; i < 3; i++) s.push_back(rt_sector::data_sector(1, pattern(i, 2048), i == 2 ? bztest::SM_EOR : 0));
+    for (int i = 0; i < MUSIC_SECTORS; i++)
+        s.push_back(rt_sector::audio(1, pattern(10 + i, 2304), i == MUSIC_SECTORS - 1 ? bztest::SM_EOR : 0));
+    bztest::disc_builder b;
+    b.add_rt_file(b.root(), "game.rtf", s, {.fnum = 1});
+    // Entry 0: the data item, sizes of one sector; entry 1: the music, audio of one sector.
+    std::vector<uint8_t> body;
+    auto w16 = [&](uint32_t v) {
+        body.push_back(uint8_t(v >> 8));
+        body.push_back(uint8_t(v));
+    };
+    const uint32_t audio = 8 + 24, video = audio + 2, data = video;
+    w16(2), w16(audio), w16(video), w16(data);
+    w16(0), w16(0), w16(0x0001), w16(0xffff), w16(0xffff), w16(0);
+    w16(0), w16(MUSIC_FIRST), w16(0x0081), w16(0), w16(0xffff), w16(0xffff);
+    body.push_back(0x81), body.push_back(1);  // audio sizes: 1, repeated
+    body.push_back(0x81), body.push_back(1);  // data sizes: 1, repeated
+    constexpr uint32_t NAME_AT = 0x34, BODY_AT = 0x50;
+    std::vector<uint8_t> m(BODY_AT + body.size() + 4, 0);
+    auto p16 = [&](uint32_t at, uint32_t v) {
+        m[at] = uint8_t(v >> 8);
+        m[at + 1] = uint8_t(v);
+    };
+    p16(0x00, 0x4AFC), p16(0x02, 1), p16(0x06, uint32_t(m.size())), p16(0x0e, NAME_AT), p16(0x12, 0x0400),
+        p16(0x14, 0x8001), p16(0x32, BODY_AT);
+    const char* name = "game.map";
+    for (size_t i = 0; name[i]; i++) m[NAME_AT + i] = uint8_t(name[i]);
+    for (size_t i = 0; i < body.size(); i++) m[BODY_AT + i] = body[i];
+    b.add_file(b.root(), "game.map", m);
+    b.add_file(b.root(), "intro", intro_file());
+    return b;
+}
+
+// The game module's initialised data that the C library reads: the character classes,
+// the heap's free list (its sentinel linked to itself) and the CSD's name.
+void library_statics() {
+    libctest::write_ctype(libctest::GAME);
+    constexpr uint32_t FREE_HEAD = 0x2280;
+    guest_wl(st(FREE_HEAD), st(FREE_HEAD));
+    for (uint32_t o = 4; o < 0x18; o += 4) guest_wl(st(FREE_HEAD + o), 0);
+    bztest::poke_string(CSD_NAME, "/nvr/csd");
+    guest_wl(st(0x2214), CSD_NAME);
+}
+
+void start_machine(const std::string& dir) {
+    gametest::prepare();
+    // Every library routine runs as the program has it (the stand-ins' calls recorded), but
+    // exit, which ends the call; munload and the sound map's output and stop recorded too.
+    w().pass = {lib::free,    lib::open,     lib::ev_link,  lib::ev_unlink, lib::ev_wait,   lib::srqcmem,
+                lib::ds_dispatch_execute,    lib::csd_devname, lib::csd_devparam, lib::dc_crfct, lib::dc_crlct,
+                lib::dc_rdfi, lib::dc_intl,  lib::dc_setcmp, lib::dc_flnk,  lib::dc_llnk,   lib::dc_wrfi,
+                lib::dc_exec, lib::dc_wrfct, lib::pt_pos,   lib::pt_org,    lib::gc_hide};
+    w().answers[lib::exit] = [](const lib_call&) { return answer{0, true}; };
+    for (uint32_t pc : {fl::munload, fl::sm_out, fl::sm_off}) {
+        w().answers[pc] = [](const lib_call&) { return answer{0}; };
+        w().pass.insert(pc);
+    }
+    library_statics();
+    // The texts of the game module.
+    bztest::poke_string(0x106a38, "a"), bztest::poke_string(0x106a3a, "b");
+    bztest::poke_string(0x106a3c, "c"), bztest::poke_string(0x106a3e, "d");
+    bztest::poke_string(0x106ad8, "@");
+    bztest::poke_string(0x109630, "intro");
+    bztest::poke_string(0x10963b, "introparm");
+    bztest::poke_string(0x114142, "NT"), bztest::poke_string(0x114145, "NT");
+    bztest::poke_string(0x114148, "PAL"), bztest::poke_string(0x11414c, "PAL");
+    bztest::poke_string(0x10462a, "line_event");
+    guest_wl(st(S::fork_procedure), flow_scenario::FORK);
+    guest_wl(ENVIRONMENT, 0);
+    guest_wl(st(S::environment), ENVIRONMENT);
+    headless = 1;
+    std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());
+    video_init();
+    os9_init();
+    std::string image = dir + "/game.bin";
+    game_disc().write(image);
+    EXPECT_EQ(disc_open(image.c_str()), 0);
+    audio_reset();
+    cdfm_reset();
+    os9_free_list = {{0x400000, POOL_END - 0x400000}};
+    cpu.counter = 0;
+    os9_init_timers();
+    // The play control block's list addresses (the module's initialised data).
+    guest_wl(st(S::pcb_status) + 14, st(0x0b56));
+    guest_wl(st(S::pcb_status) + 18, st(0x0bd6));
+    guest_wl(st(S::pcb_status) + 22, st(0x0c16));
+    guest_wl(st(S::sys_globals_ref), SYSG_REF);
+    guest_wl(SYSG_REF, SYSG);
+    for (uint32_t a = 0; a < 32; a++) guest_wb(a, 0x5A);
+}
+
+// What the sound map's buffer holds: music sector i as it came (unit -1) or with unit u of
+// the effect ORed in; {-1, -1} for anything else.
+std::pair<int, int> classify(const std::vector<uint8_t>& now) {
+    for (int i = 0; i < MUSIC_SECTORS; i++) {
+        std::vector<uint8_t> raw = pattern(10 + i, 2304);
+        if (now == raw) return {i, -1};
+        for (int u = 0; u < EFFECT_UNITS; u++) {
+            std::vector<uint8_t> mixed = raw;
+            mix_model(mixed, effect_unit(u));
+            if (now == mixed) return {i, u};
+        }
+    }
+    return {-1, -1};
+}
+
+TEST(FlowScenario, StartUpInMainsOrderThenADataItemAndTheMusicWithAnEffect) {
+    bztest::temp_dir dir;
+    std::vector<uint64_t> seen[2];
+    int run = 0;
+    bztest::run_both_ways([&] { start_machine(dir.path); }, [&] {
+        std::vector<uint64_t>& v = seen[run++];
+        EXPECT_EQ(call_c(fp::init_mdir), 0u);
+        call_c(fp::init_gds);
+        uint32_t c = game::context();
+        ASSERT_GE(c, 0x400000u);
+        EXPECT_EQ(guest_rl(c + G::music_item), 5u);
+        // The signal handler.
+        cpu.a[0] = flow_scenario::INTERCEPT;
+        os9_syscall(0x09, 0x1004);
+        call_c(fp::init_audio);
+        uint32_t map = guest_rl(c + G::sound_map);
+        ASSERT_NE(map, 0u);
+        uint32_t sector = guest_rl(map + 10);
+        EXPECT_EQ(guest_rw(map + 6), 0xffffu) << "the map loops for ever";
+        EXPECT_EQ(open_paths(), std::vector<std::string>{"/ap"}) << "the audio device of the CSD";
+
+        // The video set-up, and main's further line table, which the intro is given.
+        uint32_t video_name = call_c(INIT_VIDEO);
+        ASSERT_NE(video_name, 0xffffffffu);
+        uint32_t path = guest_rl(c + G::video_path), fct_a = guest_rl(c + G::fct_a), fct_b = guest_rl(c + G::fct_b);
+        guest_wl(st(S::extra_lct), call_c(lib::dc_crlct, {path, 1, 0x230, 0}));
+        EXPECT_EQ(call_c(lib::dc_rdfi, {path, fct_a, 8}), 0xD8000004u);
+        call_c(fp::exec1, {video_name}, 200'000'000);
+        EXPECT_TRUE(w().calls_to(lib::exit).empty());
+        EXPECT_EQ(guest_rl(RESULT), fct_a) << "the child read its block";
+        EXPECT_EQ(guest_rl(RESULT + 4), fct_b);
+        EXPECT_EQ(guest_rl(RESULT + 12), guest_rl(st(S::extra_lct)));
+        EXPECT_EQ(guest_rl(RESULT + 16), 0x230u);
+        EXPECT_EQ(peek_string(RESULT + 40), "/vid");
+        ASSERT_EQ(w().calls_to(fl::munload).size(), 1u);
+        EXPECT_EQ(call_c(lib::dc_rdfi, {path, fct_a, 8}), 0xD8000001u) << "backdrop code 1 after the intro";
+        EXPECT_EQ(call_c(lib::dc_rdfi, {path, fct_a, 150}), 0xC0081010u);
+        EXPECT_EQ(call_c(lib::dc_rdfi, {path, fct_b, 85}), 0xC3000003u);
+        call_c(INIT_VIDMEM);
+        EXPECT_GE(guest_rl(c + 108), 0x400000u);
+        EXPECT_GE(guest_rl(c + G::sound_effects), 0x400000u);
+
+        // The CD named by the CSD with the suffix; the CSD has no keyboard line.
+        call_c(fp::init_pause);
+        EXPECT_EQ(open_paths(), (std::vector<std::string>{"/ap", "/vid", "/cd@"}));
+        EXPECT_EQ(guest_rl(c + G::keyboard_path), 0xffffffffu) << "no keyboard line";
+        EXPECT_EQ(guest_rw(c + G::pause_state), 0u);
+        call_c(fp::cd_init);
+        EXPECT_EQ(guest_rw(st(S::ds_mode)) & 0x02fe, 0x02feu);
+        // Stream 0 opened as main does.
+        bztest::poke_string(NAMES, "/cd/game.rtf");
+        bztest::poke_string(NAMES + 0x40, "game.map");
+        EXPECT_LT(call_c(0x1168a2, {st(S::stream_records), NAMES}), 64u);
+        EXPECT_EQ(call_c(0x116796, {st(S::stream_records), NAMES + 0x40}), 0u);
+
+        // The data item into two buffers; the second one's callback ends the play.
+        call_c(fp::cd_dat, {0, 0, BUF1, BUF2});
+        call_c(fp::cd_wait, {}, 200'000'000);
+        EXPECT_EQ(guest_rb(st(S::cd_busy)), 0u);
+        std::vector<uint8_t> s0 = pattern(0, 2048), s1 = pattern(1, 2048);
+        for (uint32_t i = 0; i < 2048; i++) {
+            ASSERT_EQ(guest_rb(BUF1 + i), s0[i]) << i;
+            ASSERT_EQ(guest_rb(BUF2 + i), s1[i]) << i;
+        }
+
+        // The music; effect 0 of three units, the others empty.
+        guest_wl(c + G::sound_effects, EFFECTS);
+        guest_wl(c + G::effect_ends, ENDS);
+        for (int u = 0; u < EFFECT_UNITS; u++) {
+            std::vector<uint8_t> unit = effect_unit(u);
+            for (uint32_t i = 0; i < 1152; i++) guest_wb(EFFECTS + 1152 * uint32_t(u) + i, unit[i]);
+        }
+        for (uint32_t k = 0; k < 16; k++) guest_wl(ENDS + 4 * k, 1152 * EFFECT_UNITS);
+        call_c(fp::getAFXsizes);
+        call_c(fp::cd_smap, {0, 1, sector, 0, 0});
+        // The main flow: a tick's sleep, then the deferred calls. The effect is asked for once
+        // the map plays and no signal or call is pending (the sectors that came during the
+        // start's wait are then handled); what the buffer holds is noted after each poll.
+        std::vector<std::pair<int, int>> heard;
+        int asked_after = -2;  // the sector in the buffer when playAFX ran
+        std::vector<uint8_t> now(2304);
+        for (int i = 0; guest_rb(st(S::cd_busy)) && i < 20000; i++) {
+            call_c(TSLEEP, {1});
+            call_c(lib::ds_dispatch_execute, {8});
+            for (uint32_t b = 0; b < 2304; b++) now[b] = guest_rb(sector + b);
+            std::pair<int, int> h = classify(now);
+            if (heard.empty() || h != heard.back()) heard.push_back(h);
+            const os9_process& self = os9_processes[MAIN_SLOT];
+            bool idle = guest_rl(st(S::ds_ring_write)) == guest_rl(st(S::ds_ring_read)) && self.queued == 0;
+            if (asked_after == -2 && guest_rb(c + G::sound_start) == 0 && idle && h.first >= 0) {
+                call_c(fp::playAFX, {0});
+                asked_after = h.first;
+            }
+        }
+        EXPECT_EQ(guest_rb(st(S::cd_busy)), 0u);
+        ASSERT_GE(asked_after, 0);
+        ASSERT_LE(asked_after + EFFECT_UNITS, MUSIC_SECTORS - 1) << "the music is long enough";
+        // Each sector from the request on, the next three with the effect's units in turn.
+        int next = asked_after;
+        // Before the first sector the buffer holds what the map was made with.
+        while (!heard.empty() && heard.front().first < 0) heard.erase(heard.begin());
+        // Where the request falls depends on when the signals came: the sectors are noted
+        // from it on, for the two runs.
+        for (auto [i, u] : heard) {
+            ASSERT_GE(i, 0) << "the buffer held neither a sector nor a sector with a unit";
+            if (i <= asked_after) {
+                EXPECT_EQ(u, -1) << "sector " << i << " before the request";
+                continue;
+            }
+            if (i - asked_after <= EFFECT_UNITS + 1) v.push_back(uint64_t(i - asked_after) << 8 | uint8_t(u));
+            EXPECT_EQ(i, next + 1) << "every sector after the request is mixed";
+            next = i;
+            int want = i - asked_after - 1 < EFFECT_UNITS ? i - asked_after - 1 : -1;
+            EXPECT_EQ(u, want) << "sector " << i;
+        }
+        EXPECT_EQ(next, MUSIC_SECTORS - 1) << "the last sector arrived";
+        EXPECT_EQ(guest_rl(st(S::afx_play_start)), 0u) << "the effect is over";
+        // The record's end: cd_smq stopped the map and completed the play.
+        EXPECT_EQ(w().calls_to(fl::sm_out).size(), 1u);
+        EXPECT_EQ(w().calls_to(fl::sm_off).size(), 1u);
+        EXPECT_EQ(guest_rb(c + G::sound_start), 0u);
+        EXPECT_EQ(guest_rl(st(S::ds_end_callback)), 0u);
+        EXPECT_EQ(guest_rw(c + G::sound_status) & 1, 1u) << "the map was stopped";
+        EXPECT_EQ(guest_rw(st(S::ds_mode)) & 0x0004, 0x0004u);
+        for (uint32_t a = 0; a < 32; a++) EXPECT_EQ(guest_rb(a), 0x5Au);
+    });
+    EXPECT_EQ(seen[0], seen[1]);
+}
+
 void start_exec_machine(const std::string& dir) {
     gametest::prepare();
     gametest::use_display_model();
@@ -308,8 +428,8 @@ void start_exec_machine(const std::string& dir) {
     guest_ww(c + G::display_mode, 1);
     guest_wl(st(S::extra_lct), 5);
     guest_wl(st(S::fork_procedure), flow_scenario::FORK);
-    guest_wl(0x3d0000, 0);  // an empty environment
-    guest_wl(st(S::environment), 0x3d0000);
+    guest_wl(ENVIRONMENT, 0);  // an empty environment
+    guest_wl(st(S::environment), ENVIRONMENT);
     bztest::poke_string(0x3d0100, "/vid");
 }
 
