@@ -117,18 +117,18 @@ std::vector<std::string> open_paths() {
     return v;
 }
 
+// A big-endian word into a file's bytes.
+void put16(std::vector<uint8_t>& f, uint32_t at, uint32_t v) {
+    f[at] = uint8_t(v >> 8);
+    f[at + 1] = uint8_t(v);
+}
+
 // The intro's file: the program module (its code copies 64 bytes of the parameter block it
 // links to RESULT and exits) and the parameter data module, one after the other.
 std::vector<uint8_t> intro_file() {
     std::vector<uint8_t> f(0x400 + 0x100, 0);
-    auto w16 = [&](uint32_t at, uint32_t v) {
-        f[at] = uint8_t(v >> 8);
-        f[at + 1] = uint8_t(v);
-    };
-    auto w32 = [&](uint32_t at, uint32_t v) {
-        w16(at, v >> 16);
-        w16(at + 2, v & 0xffff);
-    };
+    auto w16 = [&](uint32_t at, uint32_t v) { put16(f, at, v); };
+    auto w32 = [&](uint32_t at, uint32_t v) { put16(f, at, v >> 16), put16(f, at + 2, v & 0xffff); };
     auto name = [&](uint32_t at, const char* n) {
         for (size_t i = 0; n[i]; i++) f[at + i] = uint8_t(n[i]);
     };
@@ -181,10 +181,7 @@ bztest::disc_builder game_disc() {
     body.push_back(0x81), body.push_back(1);  // data sizes: 1, repeated
     constexpr uint32_t NAME_AT = 0x34, BODY_AT = 0x50;
     std::vector<uint8_t> m(BODY_AT + body.size() + 4, 0);
-    auto p16 = [&](uint32_t at, uint32_t v) {
-        m[at] = uint8_t(v >> 8);
-        m[at + 1] = uint8_t(v);
-    };
+    auto p16 = [&](uint32_t at, uint32_t v) { put16(m, at, v); };
     p16(0x00, 0x4AFC), p16(0x02, 1), p16(0x06, uint32_t(m.size())), p16(0x0e, NAME_AT), p16(0x12, 0x0400),
         p16(0x14, 0x8001), p16(0x32, BODY_AT);
     const char* name = "game.map";
