@@ -10,7 +10,7 @@ namespace game {
 
 // Routines this area calls by pc: the library's and other areas'.
 namespace plib {
-constexpr uint32_t dm = 0x11423e, ddm = 0x1141d0, lmul = 0x119cdc;
+constexpr uint32_t dm = 0x11423e, ddm = 0x1141d0, rm_qn = 0x1145fe, lmul = 0x119cdc;
 constexpr uint32_t sigmask = 0x11a83e, exit = 0x11a876;
 constexpr uint32_t ds_dispatch = 0x117076, dc_wrli = 0x11767c, dc_ssig = 0x117690, pt_pos = 0x117750;
 constexpr uint32_t playAFX = 0x108bf4, is_door_elev = 0x1046f8, sparkle_color_cycle = 0x101e34;
