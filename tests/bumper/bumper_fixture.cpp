@@ -1,5 +1,6 @@
 #include "tests/bumper/bumper_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cdi/audio.h"
@@ -32,6 +33,8 @@ uint32_t hook(uint16_t code, uint32_t pc_after) {
     return os9_dispatch(code, pc_after);
 }
 
+bool stand_ins_left_out = false;
+
 bztest::temp_dir& saves() {
     static bztest::temp_dir d;
     return d;
@@ -48,7 +51,7 @@ void prepare() {
     std::snprintf(saves_dir, sizeof saves_dir, "%s", saves().path.c_str());
     os9_init();
     input_state = input_state_t{};
-    build_dispatch_index_for(PROGRAM_MODULES | MODULE_BIT(module_test));
+    build_dispatch_index_for(stand_ins_left_out ? PROGRAM_MODULES : PROGRAM_MODULES | MODULE_BIT(module_test));
     core_hooks.syscall = hook;
     for (int i = 0; i < 8; i++) cpu.d[i] = KEEP[i];
     for (int i = 0; i < 6; i++) cpu.a[i] = KEEP[8 + i];
@@ -58,6 +61,64 @@ void prepare() {
     guest_wl(STATICS + 0x0000, bztest::STACK_TOP);
     guest_wl(STATICS + 0x0004, STACK_LIMIT);
     guest_wl(STATICS + 0x0008, bztest::STACK_TOP);
+}
+
+real_routines::real_routines() { stand_ins_left_out = true; }
+real_routines::~real_routines() { stand_ins_left_out = false; }
+
+uint32_t open_device(const char* name) {
+    constexpr uint32_t NAME = 0x330000;
+    bztest::poke_string(NAME, name);
+    uint32_t d0 = cpu.d[0], d1 = cpu.d[1], a0 = cpu.a[0];
+    cpu.a[0] = NAME;
+    cpu.d[0] = 3;
+    os9_syscall(0x84, 0x1004);
+    EXPECT_FALSE(cpu.c) << name;
+    uint32_t path = cpu.d[0];
+    cpu.d[0] = d0;
+    cpu.d[1] = d1;
+    cpu.a[0] = a0;
+    return path;
+}
+
+uint32_t display_control_call(uint32_t fn, uint32_t d3, uint32_t d4, uint32_t d5) {
+    uint32_t d[8];
+    std::copy(cpu.d, cpu.d + 8, d);
+    cpu.d[2] = fn;
+    cpu.d[3] = d3;
+    cpu.d[4] = d4;
+    cpu.d[5] = d5;
+    EXPECT_EQ(video_setstat(0x56), 0u) << fn;
+    uint32_t r = cpu.d[0];
+    std::copy(d, d + 8, cpu.d);
+    return r;
+}
+
+display_tables make_display() {
+    display_tables t{};
+    t.path = open_device("/vid");
+    t.fct_a = display_control_call(0, 0, 151);
+    t.fct_b = display_control_call(0, 1, 151);
+    t.lct_a = display_control_call(6, 0, 560, 0);
+    t.lct_b = display_control_call(6, 1, 560, 0);
+    return t;
+}
+
+uint32_t fct_word(uint32_t fct, uint32_t index) { return display_control_call(3, fct, index); }
+uint32_t lct_cell(uint32_t lct, uint32_t frame_line, uint32_t column) {
+    return display_control_call(9, lct, frame_line, column);
+}
+
+void write_module_data() {
+    bztest::poke_string(0x0e1070, STREAM_FILE);
+    const uint32_t keys[4] = {0x0e107b, 0x0e1081, 0x0e1087, 0x0e1093};
+    for (int i = 0; i < 4; i++) bztest::poke_string(keys[i], ITEM_KEY[i]);
+    const uint32_t table = 0x0e0b6e, targets[] = {0x0e0b0a, 0x0e0b1c, 0x0e0b4c, 0x0e0b4c};
+    for (uint32_t i = 0; i < 4; i++) guest_ww(table + 2 * i, uint16_t(targets[i] - table));
+    guest_wl(STATICS + 0x04f6, 1);
+    guest_wl(STATICS + 0x050a, 1);
+    guest_wl(STATICS + 0x050e, 1);
+    guest_wl(STATICS + 0x0512, 1);
 }
 
 void expect_kept(unsigned scratch_mask) {

@@ -41,6 +41,12 @@ hook_state& hooks();
 
 // A fresh kernel and devices, the index, A6, the stack statics, marked registers.
 void prepare();
+// While one lives, prepare leaves the tests' stand-ins out of the index: every routine of
+// the intro is its own.
+struct real_routines {
+    real_routines();
+    ~real_routines();
+};
 // D2-D7 and A0-A6 as prepare left them, but for the registers in scratch (bit 0 = D0,
 // bit 8 = A0).
 void expect_kept(unsigned scratch_mask = 0x0003);
@@ -66,6 +72,28 @@ template <class Setup, class Body> long both_ways(Setup setup, Body body) {
 template <class Body> long both_ways(Body body) {
     return both_ways([] {}, body);
 }
+
+// A device opened through the kernel (I$Open, mode 3); the registers are kept.
+uint32_t open_device(const char* name);
+
+// The display tables as the game creates them before the intro starts: FCTs of 151 words
+// for planes A and B, LCTs of 560 frame lines (halved by the device), and the "/vid" path.
+struct display_tables {
+    uint32_t path, fct_a, fct_b, lct_a, lct_b;
+};
+display_tables make_display();
+// A display control call made by the host (fn in D2, D3-D5), registers kept; D0 after it.
+uint32_t display_control_call(uint32_t fn, uint32_t d3, uint32_t d4 = 0, uint32_t d5 = 0);
+uint32_t fct_word(uint32_t fct, uint32_t index);
+uint32_t lct_cell(uint32_t lct, uint32_t frame_line, uint32_t column);
+
+// What the module image on the disc brings into memory for the play routines: the stream
+// name, the item keys, the skip fade's switch table (2 to 0x0e0b0a, 3 to 0x0e0b1c, 4 and 5
+// to 0x0e0b4c) and the statics' initial values (state 1, the first-call flag, both planes
+// marked faded).
+constexpr const char* STREAM_FILE = "/cd/in.rtf";
+constexpr const char* ITEM_KEY[4] = {"cnt", "clut", "sizes", "bufs"};
+void write_module_data();
 
 // Random cases: the library tests' generator, and a number below n.
 struct rng : libctest::rng {

@@ -9,21 +9,6 @@ using namespace bumpertest;
 using bztest::call_c;
 
 constexpr uint32_t SET_FN1 = 0x0e18ee, SET_FN2 = 0x0e18f8;
-constexpr uint32_t NAME = 0x330000;
-
-uint32_t open_device(const char* name) {
-    bztest::poke_string(NAME, name);
-    uint32_t d0 = cpu.d[0], a0 = cpu.a[0];
-    cpu.a[0] = NAME;
-    cpu.d[0] = 3;
-    os9_syscall(0x84, 0x1004);
-    EXPECT_FALSE(cpu.c) << name;
-    uint32_t path = cpu.d[0];
-    cpu.d[0] = d0;
-    cpu.a[0] = a0;
-    return path;
-}
-
 std::vector<std::pair<uint32_t, uint32_t>>& queued() {
     static std::vector<std::pair<uint32_t, uint32_t>> q;
     return q;
