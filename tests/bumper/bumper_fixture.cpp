@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "cdi/audio.h"
 #include "cdi/cdfm.h"
+#include "cdi/disc.h"
 #include "cdi/pointer.h"
 #include "cdi/video.h"
 #include "os9/os9.h"
@@ -119,6 +121,66 @@ void write_module_data() {
     guest_wl(STATICS + 0x050a, 1);
     guest_wl(STATICS + 0x050e, 1);
     guest_wl(STATICS + 0x0512, 1);
+}
+
+std::vector<uint8_t> item_table(const stream_spec& s) {
+    std::vector<uint8_t> t;
+    auto put = [&](uint32_t at, uint32_t v) {
+        if (t.size() < at + 4) t.resize(at + 4);
+        for (int i = 0; i < 4; i++) t[at + uint32_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    // Items 1-4 with their data, the records sorted by name.
+    std::vector<std::vector<uint32_t>> data = {{uint32_t(s.words < 0 ? s.palette.size() : uint32_t(s.words))},
+                                               s.palette, s.sizes, {s.buffers}};
+    std::vector<int> items;
+    for (int i = 0; i < 4; i++)
+        if (i + 1 != s.missing) items.push_back(i);
+    std::sort(items.begin(), items.end(), [](int a, int b) { return std::strcmp(ITEM_KEY[a], ITEM_KEY[b]) < 0; });
+    const uint32_t n = uint32_t(items.size());
+    put(0, 0xCAFEBABE);
+    put(4, n);
+    put(8, 0);
+    put(12, 1);
+    uint32_t at = 16 + 12 * n;
+    for (uint32_t r = 0; r < n; r++) {
+        int i = items[r];
+        put(16 + 12 * r, at);
+        for (const char* c = ITEM_KEY[i]; *c; c++) t.resize(at + 1), t[at++] = uint8_t(*c);
+        t.resize(at + 1), t[at++] = 0;
+        at = (at + 3) & ~3u;
+        put(16 + 12 * r + 4, at);
+        put(16 + 12 * r + 8, 0);
+        for (uint32_t v : data[i]) put(at, v), at += 4;
+    }
+    return t;
+}
+
+std::vector<bztest::rt_sector> stream_sectors(const stream_spec& s) {
+    using bztest::rt_sector;
+    std::vector<rt_sector> v;
+    v.push_back(rt_sector::data_sector(16, item_table(s)));
+    v.push_back(rt_sector::video(16, std::vector<uint8_t>(2324, PICTURE_B_BYTE)));
+    v.push_back(rt_sector::data_sector(16, {}, bztest::SM_EOR));
+    if (!s.end_sector) return v;
+    for (uint32_t k = 0; k < s.sizes.size(); k++) {
+        for (uint32_t i = 0; i < s.sizes[k]; i++) v.push_back(rt_sector::video(15, std::vector<uint8_t>(2324, picture_byte(k))));
+        v.push_back(rt_sector::audio(15, std::vector<uint8_t>(2304, 0)));
+        v.push_back(rt_sector::data_sector(0, std::vector<uint8_t>(16, uint8_t(k))));
+    }
+    while (v.size() < s.end_sector) v.push_back(rt_sector::data_sector(0, std::vector<uint8_t>(16, 0xdd)));
+    v.push_back(rt_sector::data_sector(0, {}, bztest::SM_EOR));
+    return v;
+}
+
+void open_disc(const std::vector<bztest::rt_sector>& stream,
+               const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
+    bztest::disc_builder b;
+    b.add_rt_file(b.root(), std::string(STREAM_FILE).substr(4), stream, {.fnum = 1});
+    for (const auto& f : files) b.add_file(b.root(), f.first, f.second);
+    std::string image = saves().file("intro.bin");
+    b.write(image);
+    EXPECT_EQ(disc_open(image.c_str()), 0);
+    os9_init_timers();
 }
 
 void expect_kept(unsigned scratch_mask) {

@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "tests/libc/libc_fixture.h"
 #include "tests/support/machine.h"
+#include "tests/support/disc_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace bumpertest {
@@ -94,6 +97,28 @@ uint32_t lct_cell(uint32_t lct, uint32_t frame_line, uint32_t column);
 constexpr const char* STREAM_FILE = "/cd/in.rtf";
 constexpr const char* ITEM_KEY[4] = {"cnt", "clut", "sizes", "bufs"};
 void write_module_data();
+
+// The intro's stream file. Record 1: the item table on data channel 16, plane B's picture
+// on video channel 16, an end-of-record sector on channel 16. Record 2 (when pictures are
+// given): each picture's sectors on video channel 15 with an audio sector of channel 15 and
+// a data sector of channel 0 after each, then filler sectors of channel 0 up to the end
+// sector of channel 0 (at sector end_sector of the file).
+struct stream_spec {
+    std::vector<uint32_t> palette;        // item 2; item 1 holds its count unless words is set
+    int64_t words = -1;
+    std::vector<uint32_t> sizes;          // item 3: the pictures' sectors
+    uint32_t buffers = 0;                 // item 4
+    int missing = -1;                     // an item (1-4) left out of the table
+    uint32_t end_sector = 0;              // 0: no record 2
+};
+std::vector<uint8_t> item_table(const stream_spec& s);
+std::vector<bztest::rt_sector> stream_sectors(const stream_spec& s);
+// The byte of plane B's picture and of picture k's sectors.
+constexpr uint8_t PICTURE_B_BYTE = 0xb7;
+inline uint8_t picture_byte(uint32_t k) { return uint8_t(0x20 + k); }
+// Builds a disc with the stream file (and more files) and opens it.
+void open_disc(const std::vector<bztest::rt_sector>& stream,
+               const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files = {});
 
 // Random cases: the library tests' generator, and a number below n.
 struct rng : libctest::rng {
