@@ -66,6 +66,12 @@ inline void close_frame_restoring(uint32_t locals, uint16_t saves, uint16_t rest
     bz::unlk(5);
 }
 
+// moveq #-1,d1 ; cmp.l d1,d0: the test of a call's -1.
+inline void compare_failed() {
+    cpu.d[1] = alu_logic<32>(0xffffffff);
+    alu_cmp<32>(cpu.d[0], cpu.d[1]);
+}
+
 // Statics through A6 (move.l o(a6),... / move.l ...,o(a6)).
 inline uint32_t st_rl(uint32_t o) { return guest_rl(bz::static_addr(o)); }
 inline void st_wl(uint32_t o, uint32_t v) { guest_wl(bz::static_addr(o), alu_logic<32>(v)); }

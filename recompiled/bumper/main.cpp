@@ -25,11 +25,6 @@ inline void fail_with(uint32_t code) {
     guest_wl(cpu.a[0] + STATUS, alu_logic<32>(code));
     cpu.d[0] = alu_logic<32>(guest_rl(st_addr(st::errno_)));
 }
-// moveq #-1,d1 ; cmp.l d1,d0
-inline void compare_failed() {
-    cpu.d[1] = alu_logic<32>(FAILED);
-    alu_cmp<32>(cpu.d[0], cpu.d[1]);
-}
 }  // namespace
 
 // D0 = argc, D1 = argv; never returns.

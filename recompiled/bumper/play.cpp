@@ -175,11 +175,6 @@ constexpr uint32_t PLAY_ERROR = 0x990, NO_MEMORY = 0x994, NO_STREAM = 0x995, TOO
 inline uint32_t frame(int32_t o) { return guest_rl(cpu.a[5] + uint32_t(o)); }
 inline void set_frame(int32_t o, uint32_t v) { guest_wl(cpu.a[5] + uint32_t(o), alu_logic<32>(v)); }
 inline uint32_t arg(uint32_t o) { return guest_rl(cpu.a[5] + o); }
-// moveq #-1,d1 ; cmp.l d1,d0
-inline void compare_failed() {
-    cpu.d[1] = alu_logic<32>(FAILED);
-    alu_cmp<32>(cpu.d[0], cpu.d[1]);
-}
 // One no-operation into an LCT cell the sequence used: dc_wrli(path, lct, line, column, NOP).
 inline void nop_args(id_slot lct, uint32_t line, uint32_t column) {
     guest_push32(NOP);

@@ -51,11 +51,6 @@ void coding_args(uint32_t line, uint32_t instruction) {
     cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[0] + 4 * LCT_A));
     cpu.d[0] = alu_logic<32>(set_saved(0));
 }
-// moveq #-1,d1 ; cmp.l d1,d0
-inline void compare_failed() {
-    cpu.d[1] = alu_logic<32>(FAILED);
-    alu_cmp<32>(cpu.d[0], cpu.d[1]);
-}
 }  // namespace
 
 // bumper_set_display: D0 = display path, D1 = display-id array; stack: two values not read,
