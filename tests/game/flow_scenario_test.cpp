@@ -394,6 +394,39 @@ TEST(FlowScenario, StartUpInMainsOrderThenADataItemAndTheMusicWithAnEffect) {
     EXPECT_EQ(seen[0], seen[1]);
 }
 
+// A suffix longer than the CSD's copy of the CD name, on the C library's own heap: every
+// name opened that lies on the heap fits its block, and the joined one is opened.
+TEST(FlowScenario, PauseJoinsALongSuffixOnTheLibrarysHeap) {
+    bztest::temp_dir dir;
+    std::vector<uint64_t> seen[2];
+    int run = 0;
+    bztest::run_both_ways(
+        [&] {
+            start_machine(dir.path);
+            bztest::poke_string(0x106ad8, "@/game.rtf");
+            w().pass.erase(lib::open);
+            w().answers[lib::open] = [](const lib_call& c) {
+                std::string name = c.d0 ? peek_string(c.d0) : "";
+                if (c.d0 >= 0x400000) {
+                    constexpr uint32_t MARK = 0x8765abcd;  // the heap's mark of a block in use
+                    EXPECT_EQ(guest_rl(c.d0 - 8), MARK) << name;
+                    EXPECT_GE(guest_rl(c.d0 - 4) * 8 - 8, name.size() + 1) << name << " overruns its block";
+                }
+                int32_t p = os9_open_path(name.c_str(), uint8_t(c.d1), false);
+                return p < 0 ? answer{0xffffffff, false, uint32_t(-p)} : answer{uint32_t(p)};
+            };
+        },
+        [&] {
+            std::vector<uint64_t>& v = seen[run++];
+            call_c(fp::init_pause);
+            EXPECT_EQ(open_paths(), std::vector<std::string>{"/cd@/game.rtf"});
+            auto frees = w().calls_to(lib::free);
+            ASSERT_EQ(frees.size(), 3u) << "the CSD's copy, the keyboard's 0, the joined name";
+            for (uint32_t i : frees) v.push_back(w().calls[i].d0);
+        });
+    EXPECT_EQ(seen[0], seen[1]);
+}
+
 void start_exec_machine(const std::string& dir) {
     gametest::prepare();
     gametest::use_display_model();
