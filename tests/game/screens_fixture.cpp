@@ -33,11 +33,12 @@ constexpr size_t EXTRA_COUNT = sizeof EXTRA_PCS / sizeof EXTRA_PCS[0];
 bool is_stream_pc(uint32_t pc) { return pc == sl::fopen || pc == sl::fclose; }
 constexpr uint32_t STREAM_FLAGS = 12, STREAM_ERROR = 0x0020;
 
+// Outside these tests a pc answers as a stand-in only where the test gave it an answer.
 // fopen and fclose are recorded and run; a close that is to fail finds the stream's error
 // flag set, as after a failed transfer.
 uint32_t extra_stand_in(uint32_t pc) {
     host_routine own = gametest::program_routine(pc);
-    if (!active && own) return own(pc);
+    if (!active && own && !w().answers.count(pc)) return own(pc);
     if (!is_stream_pc(pc)) return gametest::stand_in_routine(pc);
     lib_call c{pc, cpu.d[0], cpu.d[1], {}, 0};
     for (int i = 0; i < 6; i++) c.s[i] = guest_rl(cpu.a[7] + 4 + 4 * uint32_t(i));
