@@ -75,7 +75,9 @@ TEST(play_text, alphablit_draws_glyphs_and_clears_spaces_at_both_sizes) {
                 gametest::expect_kept(0x0003);
                 seen.push_back(std::hash<std::string>{}(std::string(got.px.begin(), got.px.end())));
             });
-        if (!c.text.empty()) EXPECT_GT(yields, 0);
+        if (!c.text.empty()) {
+            EXPECT_GT(yields, 0);
+        }
     }
 }
 
