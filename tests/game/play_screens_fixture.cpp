@@ -21,21 +21,7 @@ constexpr size_t EXTRA_COUNT = sizeof EXTRA_PCS / sizeof EXTRA_PCS[0];
 
 // A pc answers as a stand-in in the tests that gave it an answer; elsewhere the program's
 // own routine runs.
-uint32_t extra_stand_in(uint32_t pc) {
-    if (!w().answers.count(pc))
-        if (host_routine r = gametest::program_routine(pc)) return r(pc);
-    return gametest::stand_in_routine(pc);
-}
-
-struct registrar {
-    routine_decl decls[EXTRA_COUNT];
-    registrar() {
-        for (size_t i = 0; i < EXTRA_COUNT; i++) {
-            decls[i] = {module_test, "play_screens_stand_in", extra_stand_in, &EXTRA_PCS[i], 1};
-            register_routine(&decls[i]);
-        }
-    }
-} registered;
+const gametest::prepared_stand_ins registered(EXTRA_PCS, EXTRA_COUNT);
 
 std::vector<reading>& script() {
     static std::vector<reading> s;

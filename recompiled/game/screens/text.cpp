@@ -43,44 +43,31 @@ BZ_ROUTINE(alphablit, "alphablit", ALPHABLIT_LABELS) {
     BZ_LABEL(space, 2);  // tst.b d7 ; bne.s space_double
     alu_tst<8>(cpu.d[7]);
     if (cc_ne()) goto space_double;
-    BZ_LABEL(space_single, 5);  // move.l d5,d2 ; move.l d5,d0 ; addi.l #2688,d0 ; move.l d0,-4(a5) ; bra.s single_test
-    cpu.d[2] = alu_logic<32>(cpu.d[5]);
-    cpu.d[0] = alu_add<32>(cpu.d[5], 7 * LINE);
-    guest_wl(cpu.a[5] - 4, alu_logic<32>(cpu.d[0]));
-    goto single_test;
-    BZ_LABEL(single_clear, 4);  // pea 15.w ; moveq #0,d1 ; move.l d2,d0 ; jsr memset
-    guest_push32(15);
-    cpu.d[1] = alu_logic<32>(0);
-    cpu.d[0] = alu_logic<32>(cpu.d[2]);
-    BZ_FAR_CALL(guest_call, screens_lib::memset, single_cleared);
-    BZ_LABEL(single_cleared, 2);  // addq.l #4,a7 ; addi.l #384,d2
-    cpu.a[7] += 4;
-    cpu.d[2] = alu_add<32>(cpu.d[2], LINE);
-    BZ_LABEL(single_test, 2);  // cmp.l -4(a5),d2 ; bcs.s single_clear
-    alu_cmp<32>(cpu.d[2], guest_rl(cpu.a[5] - 4));
-    if (cc_cs()) BZ_LOOP(single_clear);
-    BZ_LABEL(single_space_done, 2);  // addi.l #10,d5 ; bra.w next
-    cpu.d[5] = alu_add<32>(cpu.d[5], 10);
-    goto next;
-    BZ_LABEL(space_double, 5);  // the same over 14 lines
-    cpu.d[2] = alu_logic<32>(cpu.d[5]);
-    cpu.d[0] = alu_add<32>(cpu.d[5], 14 * LINE);
-    guest_wl(cpu.a[5] - 4, alu_logic<32>(cpu.d[0]));
-    goto double_test;
-    BZ_LABEL(double_clear, 4);  // pea 20.w ; moveq #0,d1 ; move.l d2,d0 ; jsr memset
-    guest_push32(20);
-    cpu.d[1] = alu_logic<32>(0);
-    cpu.d[0] = alu_logic<32>(cpu.d[2]);
-    BZ_FAR_CALL(guest_call, screens_lib::memset, double_cleared);
-    BZ_LABEL(double_cleared, 2);  // addq.l #4,a7 ; addi.l #384,d2
-    cpu.a[7] += 4;
-    cpu.d[2] = alu_add<32>(cpu.d[2], LINE);
-    BZ_LABEL(double_test, 2);  // cmp.l -4(a5),d2 ; bcs.s double_clear
-    alu_cmp<32>(cpu.d[2], guest_rl(cpu.a[5] - 4));
-    if (cc_cs()) BZ_LOOP(double_clear);
-    BZ_LABEL(double_space_done, 2);  // addi.l #20,d5 ; bra.w next
-    cpu.d[5] = alu_add<32>(cpu.d[5], 20);
-    goto next;
+// A space's cell cleared line by line (lines of `width` bytes until the end at -4(a5)),
+// then the destination moved on by `advance`.
+#define SPACE_CLEAR(size, lines, width, advance)                                                     \
+    BZ_LABEL(space_##size, 5); /* move.l d5,d2 ; move.l d5,d0 ; addi.l #lines*384,d0 ; move.l d0,-4(a5) ; bra.s test */ \
+    cpu.d[2] = alu_logic<32>(cpu.d[5]);                                                              \
+    cpu.d[0] = alu_add<32>(cpu.d[5], (lines) * LINE);                                                \
+    guest_wl(cpu.a[5] - 4, alu_logic<32>(cpu.d[0]));                                                 \
+    goto size##_test;                                                                                \
+    BZ_LABEL(size##_clear, 4); /* pea width.w ; moveq #0,d1 ; move.l d2,d0 ; jsr memset */           \
+    guest_push32(width);                                                                             \
+    cpu.d[1] = alu_logic<32>(0);                                                                     \
+    cpu.d[0] = alu_logic<32>(cpu.d[2]);                                                              \
+    BZ_FAR_CALL(guest_call, screens_lib::memset, size##_cleared);                                    \
+    BZ_LABEL(size##_cleared, 2); /* addq.l #4,a7 ; addi.l #384,d2 */                                 \
+    cpu.a[7] += 4;                                                                                   \
+    cpu.d[2] = alu_add<32>(cpu.d[2], LINE);                                                          \
+    BZ_LABEL(size##_test, 2); /* cmp.l -4(a5),d2 ; bcs.s clear */                                    \
+    alu_cmp<32>(cpu.d[2], guest_rl(cpu.a[5] - 4));                                                   \
+    if (cc_cs()) BZ_LOOP(size##_clear);                                                              \
+    BZ_LABEL(size##_space_done, 2); /* addi.l #advance,d5 ; bra.w next */                            \
+    cpu.d[5] = alu_add<32>(cpu.d[5], advance);                                                       \
+    goto next
+    SPACE_CLEAR(single, 7, 15, 10);
+    SPACE_CLEAR(double, 14, 20, 20);
+#undef SPACE_CLEAR
     BZ_LABEL(glyph, 8);  // ext.w d0 ; subi.w #'A',d0 ; ext.l d0 ; add.l d0,d0 ; lea glyph_offset_table(a6),a0 ; move.w (a0,d0.l),d1 ; ext.l d1 ; add.l d6,d1
     set_word(cpu.d[0], alu_ext_w(cpu.d[0]));
     set_word(cpu.d[0], alu_sub<16>(cpu.d[0], FIRST_GLYPH));
