@@ -92,23 +92,12 @@ constexpr uint32_t panel_redraw = 1330;    // word
 constexpr uint32_t current_player = 1430;  // word: 0 or 1
 constexpr uint32_t player_records = 1958;  // 28 bytes each; the score is the long before each
 constexpr uint32_t player_record_size = 28;
-constexpr uint32_t open_door_count = 1322;  // word: 0 when the level was completed
-constexpr uint32_t door_table = 1360;       // 5 rows of 7 words
-constexpr uint32_t second_player = 1432;    // word: not 0 while a second player is in the game
 }  // namespace gc
 // player_record fields.
 namespace pr {
 constexpr uint32_t stage_in_level = 2, lives = 4, coins = 6;
-constexpr uint32_t stage = 0, puzzle_done = 12;  // words
-constexpr uint32_t new_stage = 14;               // byte: 1 after a stage change
-constexpr uint32_t initials = 15;                // 3 bytes
-constexpr uint32_t furthest_stage = 18, furthest_row = 20;  // words
-constexpr uint32_t flags = 23;  // byte: bit 2 keeps puzzle_done, bit 3 plays the last rows
+constexpr uint32_t initials = 15;  // 3 bytes
 }  // namespace pr
-// player_object fields.
-namespace po {
-constexpr uint32_t killed_actor = 358;  // word: 1 once the player killed an actor
-}  // namespace po
 // The text and tally statics.
 namespace statics {
 constexpr uint32_t tally_countdown = 0x001e, tally_step = 0x0022, tally_time_bonus = 0x0026;  // longs

@@ -45,7 +45,7 @@ TEST(play_end, the_level_bonus_rates_doors_kills_and_hidden_objects) {
                 for (uint32_t i = 0; i < 35; i++) guest_ww(CONTEXT + gc::door_table + 2 * i, i + 1);
                 if (c.zero_door >= 0) guest_ww(CONTEXT + gc::door_table + 2u * uint32_t(c.zero_door), 0);
                 guest_wl(CONTEXT + gc::player_object, PLAYER_OBJECT);
-                guest_ww(PLAYER_OBJECT + game::po::killed_actor, c.killed);
+                guest_ww(PLAYER_OBJECT + game::po::hit_mark, c.killed);
                 guest_wl(CONTEXT + gc::eegg_records, EEGG);
                 guest_ww(EEGG, uint32_t(c.eegg.size()));
                 for (uint32_t i = 0; i < 4; i++) {
@@ -79,10 +79,10 @@ void put(int p, const player& v) {
     guest_ww(r + pr::lives, uint16_t(v.lives));
     guest_wb(r + pr::flags, v.flags);
     guest_ww(r + pr::puzzle_done, uint16_t(v.puzzle_done));
-    guest_ww(r + pr::furthest_stage, uint16_t(v.furthest_stage));
-    guest_ww(r + pr::furthest_row, uint16_t(v.furthest_row));
+    guest_ww(r + pr::top_stage, uint16_t(v.furthest_stage));
+    guest_ww(r + pr::top_level, uint16_t(v.furthest_row));
     guest_wl(r - 4, v.score);
-    guest_wb(r + pr::new_stage, v.new_stage);
+    guest_wb(r + pr::anim, v.new_stage);
 }
 player get(int p) {
     uint32_t r = record_of(p);
@@ -92,10 +92,10 @@ player get(int p) {
     v.lives = int16_t(guest_rw(r + pr::lives));
     v.flags = uint8_t(guest_rb(r + pr::flags));
     v.puzzle_done = int16_t(guest_rw(r + pr::puzzle_done));
-    v.furthest_stage = int16_t(guest_rw(r + pr::furthest_stage));
-    v.furthest_row = int16_t(guest_rw(r + pr::furthest_row));
+    v.furthest_stage = int16_t(guest_rw(r + pr::top_stage));
+    v.furthest_row = int16_t(guest_rw(r + pr::top_level));
     v.score = guest_rl(r - 4);
-    v.new_stage = uint8_t(guest_rb(r + pr::new_stage));
+    v.new_stage = uint8_t(guest_rb(r + pr::anim));
     return v;
 }
 std::string text(const player& v) {

@@ -11,7 +11,6 @@ constexpr uint32_t FAILED = 0xffffffff;
 constexpr uint32_t CLEAR_BYTES = 109228;
 constexpr uint32_t SHOW_WORD = 0x40000000, ADDRESS_BITS = 0x00ffffff;
 constexpr uint32_t IMMORTAL_SCORE = 0x0FFFFFFF;
-constexpr uint32_t EEGG_FIRST = 52, EEGG_SIZE = 628;
 
 // A3 = the current player's record.
 inline void current_record() {
@@ -38,8 +37,8 @@ constexpr uint16_t BONUS_VALUE_SAVES = 0x19f0;  // D4-D7, A0, A3, A4
 // One scan of the eegg records for a non-zero word at `word`: D6 = 1 when one has it.
 #define EEGG_SCAN(w, word)                                                                            \
     BZ_LABEL(w##_rec, 4); /* move.w d5,d0 ; muls.w #628,d0 ; lea 52(a3),a0 ; adda.l d0,a0 */          \
-    cpu.d[0] = alu_muls(cpu.d[5], EEGG_SIZE);                                                         \
-    cpu.a[0] = cpu.a[3] + EEGG_FIRST + cpu.d[0];                                                      \
+    cpu.d[0] = alu_muls(cpu.d[5], eegg::size);                                                         \
+    cpu.a[0] = cpu.a[3] + eegg::records + cpu.d[0];                                                      \
     BZ_LABEL(w##_word, 2); /* tst.w word(a0) ; beq.s next */                                          \
     alu_tst<16>(guest_rw(cpu.a[0] + (word)));                                                         \
     if (cc_eq()) goto w##_next;                                                                       \
@@ -89,7 +88,7 @@ BZ_ROUTINE(get_the_fxxxxxx_bonus, "get_the_fxxxxxx_bonus", GET_THE_FXXXXXX_BONUS
     BZ_LABEL(scanned, 1);  // movea.l 592(a4),a0
     cpu.a[0] = guest_rl(cpu.a[4] + gc::player_object);
     BZ_LABEL(kill_test, 2);  // tst.w 358(a0) ; bne.s kills
-    alu_tst<16>(guest_rw(cpu.a[0] + po::killed_actor));
+    alu_tst<16>(guest_rw(cpu.a[0] + po::hit_mark));
     if (cc_ne()) goto kills;
     BZ_LABEL(no_kill, 3);  // moveq #75,d0 ; add.w d7,d0 ; bra.w exit
     cpu.d[0] = alu_logic<32>(75);
@@ -304,7 +303,7 @@ BZ_ROUTINE(after_the_game, "after_the_game", AFTER_THE_GAME_LABELS) {
     BZ_LABEL(skip_6, 1);  // move.w #7,(a3)
     guest_ww(cpu.a[3] + pr::stage, alu_logic<16>(7));
     BZ_LABEL(stage_set, 1);  // move.b #1,14(a3)
-    guest_wb(cpu.a[3] + pr::new_stage, alu_logic<8>(1));
+    guest_wb(cpu.a[3] + pr::anim, alu_logic<8>(1));
     BZ_LABEL(no_second, 2);  // tst.w 1432(a4) ; bne.s furthest
     alu_tst<16>(guest_rw(cpu.a[4] + gc::second_player));
     if (cc_ne()) goto furthest;
@@ -314,21 +313,21 @@ BZ_ROUTINE(after_the_game, "after_the_game", AFTER_THE_GAME_LABELS) {
     BZ_CALL_PC(screens_lib::load_stage, furthest);
     BZ_LABEL(furthest, 3);  // move.w (a3),d0 ; cmp.w 18(a3),d0 ; ble.s furthest_row
     set_word(cpu.d[0], alu_logic<16>(rec_w(pr::stage)));
-    alu_cmp<16>(cpu.d[0], rec_w(pr::furthest_stage));
+    alu_cmp<16>(cpu.d[0], rec_w(pr::top_stage));
     if (cc_le()) goto furthest_row;
     BZ_LABEL(further, 2);  // move.w (a3),18(a3) ; move.w 2(a3),20(a3)
-    guest_ww(cpu.a[3] + pr::furthest_stage, alu_logic<16>(rec_w(pr::stage)));
-    guest_ww(cpu.a[3] + pr::furthest_row, alu_logic<16>(rec_w(pr::stage_in_level)));
+    guest_ww(cpu.a[3] + pr::top_stage, alu_logic<16>(rec_w(pr::stage)));
+    guest_ww(cpu.a[3] + pr::top_level, alu_logic<16>(rec_w(pr::stage_in_level)));
     BZ_LABEL(furthest_row, 3);  // move.w (a3),d0 ; cmp.w 18(a3),d0 ; bne.w turn
     set_word(cpu.d[0], alu_logic<16>(rec_w(pr::stage)));
-    alu_cmp<16>(cpu.d[0], rec_w(pr::furthest_stage));
+    alu_cmp<16>(cpu.d[0], rec_w(pr::top_stage));
     if (cc_ne()) goto turn;
     BZ_LABEL(same_stage, 3);  // move.w 20(a3),d0 ; cmp.w 2(a3),d0 ; bge.w turn
-    set_word(cpu.d[0], alu_logic<16>(rec_w(pr::furthest_row)));
+    set_word(cpu.d[0], alu_logic<16>(rec_w(pr::top_level)));
     alu_cmp<16>(cpu.d[0], rec_w(pr::stage_in_level));
     if (cc_ge()) goto turn;
     BZ_LABEL(further_row, 2);  // move.w 2(a3),20(a3) ; bra.w turn
-    guest_ww(cpu.a[3] + pr::furthest_row, alu_logic<16>(rec_w(pr::stage_in_level)));
+    guest_ww(cpu.a[3] + pr::top_level, alu_logic<16>(rec_w(pr::stage_in_level)));
     goto turn;
     BZ_LABEL(lost, 6);  // subq.w #1,4(a3) ; move.w #1,1330(a4) ; scoring(0, 0, 1)
     guest_ww(cpu.a[3] + pr::lives, alu_sub<16>(rec_w(pr::lives), 1));
