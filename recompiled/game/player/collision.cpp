@@ -10,7 +10,7 @@ using namespace player;
 
 namespace {
 
-constexpr uint16_t COLL_SAVES = 0x1cfc;  // D2-D7/A2-A4
+constexpr uint16_t COLL_SAVES = 0x1dfc;  // D2-D7/A0/A2-A4
 constexpr uint32_t WALK_TABLE = 0x10e608, SAME_TABLE = 0x10ea80, ABOVE_TABLE = 0x10efc4;
 constexpr uint32_t PICKUP_KINDS = 7, CONTACT_COUNTS = 5, COUNT_START = 12;
 constexpr uint32_t STAR_SIZE = 76, STARS = 5;
@@ -27,7 +27,7 @@ inline int16_t box_b() { return int16_t(cpu.d[2]); }
 
 // Strict overlap of the player's box with the record's box at o (left, right, top, bottom).
 inline bool overlaps(uint32_t o) {
-    return box_l() < recs(o) && box_r() > recs(o + 2) && box_t() < recs(o + 6) && box_b() > recs(o + 4);
+    return box_l() < recs(o + 2) && box_r() > recs(o) && box_t() < recs(o + 6) && box_b() > recs(o + 4);
 }
 inline bool box_hit() { return overlaps(eegg::box1) || (rec(eegg::has_box2) != 0 && overlaps(eegg::box2)); }
 // The player is above the object: T + 16 no lower than the object's top.
@@ -195,7 +195,8 @@ inline void start_star() {
     if (cc_hi()) BZ_LOOP(p##_dflt);                                                                \
     BZ_JUMP(bz::switch_target(table, cpu.d[0] & 0xffff));                                          \
     BZ_LABEL(p##_contact, 6); /* the handler with pass number 3 */                                 \
-    BZ_CALL_INDIRECT(begin_contact(3), p##_contact_ret);                                           \
+    cpu.a[0] = begin_contact(3);                                                                   \
+    BZ_CALL_INDIRECT(cpu.a[0], p##_contact_ret);                                                   \
     BZ_LABEL(p##_contact_ret, 2);                                                                  \
     end_contact();                                                                                 \
     goto next
@@ -278,7 +279,8 @@ BZ_ROUTINE(zorbo_coll_det, "zorbo_coll_det", ZORBO_COLL_DET_LABELS) {
     goto done;
 
     BZ_LABEL(defeat, 6);          // the contact call with 4
-    BZ_CALL_INDIRECT(begin_contact(4), defeat_ret);
+    cpu.a[0] = begin_contact(4);
+    BZ_CALL_INDIRECT(cpu.a[0], defeat_ret);
     BZ_LABEL(defeat_ret, 3);      // the pass word back ; a non-zero result ends the reaction
     end_contact();
     alu_tst<16>(cpu.d[0]);
@@ -306,7 +308,8 @@ BZ_ROUTINE(zorbo_coll_det, "zorbo_coll_det", ZORBO_COLL_DET_LABELS) {
     BZ_LABEL(landing, 8);         // sparkle: defeat ; else the bounce and the contact call with 3
     if (pw(po::sparkle_on) == 1) goto defeat;
     if (ps(po::state_column) > 3) set_pw(po::state_column, 8);
-    BZ_CALL_INDIRECT(begin_contact(3), landing_ret);
+    cpu.a[0] = begin_contact(3);
+    BZ_CALL_INDIRECT(cpu.a[0], landing_ret);
     BZ_LABEL(landing_ret, 3);     // result 0: defeated ; else hurt
     end_contact();
     alu_tst<16>(cpu.d[0]);

@@ -7,7 +7,7 @@ namespace game {
 using namespace player;
 
 namespace {
-constexpr uint16_t COPY_SAVES = 0x0d04;  // D2/A0/A2-A3
+constexpr uint16_t COPY_SAVES = 0x0f04;  // D2/A0-A3
 constexpr uint32_t SHADOW_BYTES = 0x6c00;  // 72 lines
 }  // namespace
 
