@@ -26,19 +26,6 @@ const std::map<std::pair<uint32_t, uint32_t>, uint32_t>& routines() {
     return m;
 }
 
-// is_door_elev as the rooms answer it: the floor map's bit of x / 2, then the column of
-// x + 16 into cell_column and the cell's address.
-gametest::answer door_elev(const lib_call& c) {
-    int32_t floor = int32_t(c.d0), x = int32_t(c.d1);
-    int32_t h = x >> 1;
-    uint8_t bits = guest_rb(C + gc::floor_map + 23 * uint32_t(floor) + uint32_t(h / 8));
-    if (!(bits >> (h & 7) & 1)) return {0};
-    int32_t xs = x + 16;
-    uint32_t col = xs < 176 ? (xs < 88 ? 0 : xs < 132 ? 1 : 2) : xs < 220 ? 3 : xs < 264 ? 4 : xs < 308 ? 5 : 6;
-    guest_ww(guest_rl(C + gc::player_object) + po::cell_column, col);
-    return {guest_rl(C + gc::stage_layout) + 18 + 14 * uint32_t(floor) + 2 * col};
-}
-
 }  // namespace
 
 uint8_t block_byte(uint32_t px, uint32_t pl) { return uint8_t(0x40 + 5 * (px / 34) + pl / 33); }
@@ -77,11 +64,7 @@ void prepare_states() {
         s.answers[pc] = [](const lib_call&) { return answer{0}; };
         s.pass.insert(pc);
     }
-    if (!gametest::program_routine(plib::is_door_elev) ||
-        gametest::program_routine(plib::is_door_elev) == gametest::prepared_stand_in)
-        s.answers[plib::is_door_elev] = door_elev;
-    else
-        s.answers.erase(plib::is_door_elev);
+    s.answers.erase(plib::is_door_elev);  // the rooms' own lookup
 }
 
 std::vector<draw> pictures() {

@@ -1,7 +1,6 @@
 // The elevator, door, winning and dying states over the player's machine: a door picture
 // whose 32 x 31 blocks name themselves, the block copies recorded on their way to the real
-// routines, the row-by-row dispatch of these states, and an is_door_elev that answers from
-// the floor map as the rooms do.
+// routines, the row-by-row dispatch of these states, and the rooms' own door lookup.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,7 +37,7 @@ struct draw {
 std::string describe(const std::vector<draw>& v);
 
 // prepare_player, then the door picture of named blocks and dm and rm_qn recorded before
-// they run; is_door_elev answers from the floor map (or is the rooms' own once it is in).
+// they run; is_door_elev is the rooms' own, over the floor map that put_cell marks.
 void prepare_states();
 
 // The door-picture copies since the start, and the other dm copies (erases).
