@@ -251,3 +251,21 @@ namespace obj {
 constexpr uint32_t x = 6, y = 8, floor = 10, direction = 30, status = 32;
 }  // namespace obj
 }  // namespace game
+
+// Fields of the hidden objects and their rewards.
+namespace game {
+namespace statics {
+constexpr uint32_t jump_active = 0x2bc, jump_kind = 0x2be, jump_x = 0x2c0, jump_y = 0x2c2;  // words
+constexpr uint32_t jump_count = 0x2c4, jump_toggle = 0x2c6, jump_hold = 0x2c8;
+constexpr uint32_t door_count = 0x2ca, door_toggle = 0x2cc, door_hold = 0x2ce;
+}  // namespace statics
+namespace gc {
+constexpr uint32_t door_eegg_kind = 1342;  // word
+constexpr uint32_t door_eegg_cell = 1344;  // long: the door object's cell, or 0
+constexpr uint32_t transformed_handler = 1352, transformed_handler_12 = 1356;  // longs
+constexpr uint32_t eegg_block = 584;       // long
+}  // namespace gc
+namespace eegg {
+constexpr uint32_t place = 10, sub_state = 40, cleared = 48;  // words of an eegg_record
+}  // namespace eegg
+}  // namespace game

@@ -12,7 +12,8 @@ namespace {
 // Stand-ins at the pcs of routines the rooms call that not every test wants to see: with
 // no answer set for its pc, a call goes on to the program's own routine when it has one.
 constexpr uint32_t ROOM_PCS[] = {game::rooms_pc::memset, game::rooms_pc::ds_dispatch, game::rooms_pc::dm,
-                                 game::rooms_pc::ddm};
+                                 game::rooms_pc::ddm,    game::rooms_pc::playAFX,     game::rooms_pc::scoring,
+                                 HANDLERS[0],            HANDLERS[1],                 HANDLERS[2]};
 uint32_t room_stand_in(uint32_t pc) {
     if (!gametest::w().answers.count(pc))
         if (host_routine r = gametest::program_routine(pc)) return r(pc);

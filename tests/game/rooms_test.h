@@ -14,6 +14,9 @@ namespace roomstest {
 constexpr uint32_t LAYOUT = 0x1a0000, PLAYER_OBJECT = 0x1a1000, PALETTE = 0x1a2000;
 constexpr uint32_t DOOR_PICTURE = 0x1b0000, DRAWING = 0x1c0000, SHADOW = 0x1d0000;
 constexpr uint32_t PATH = 7, FCT_A = 3, FCT_B = 4;
+// Guest pcs of recording stand-ins for handlers of objects: inside the recompiled range
+// (the index covers no other) at words of a switch table, where no routine has a label.
+constexpr uint32_t HANDLERS[3] = {0x1033ea, 0x1033ec, 0x1033ee};
 
 inline uint32_t statics(uint32_t o) { return gametest::STATICS + o; }
 inline uint32_t ctx(uint32_t o) { return gametest::CONTEXT + o; }

@@ -10,11 +10,19 @@ namespace rooms_pc {
 constexpr uint32_t memcpy = 0x119b14, memset = 0x119c26, lmul = 0x119cdc, lmod = 0x119d3e;
 constexpr uint32_t dc_wrfct = 0x1176fa, ds_dispatch = 0x117076, playAFX = 0x108bf4;
 constexpr uint32_t dm = 0x11423e, ddm = 0x1141d0;
+constexpr uint32_t ds_dispatch_execute = 0x117018, scoring = 0x111868;
 constexpr uint32_t do_switch = 0x103430, set_up_pfmB = 0x10378a, flip_bounding_elevs = 0x10399c,
                    switch_top_to_bottom = 0x103a2c;
+constexpr uint32_t player_clut_change = 0x101d42, sparkle_color_cycle = 0x101e34;
+constexpr uint32_t jump_coll_det = 0x102e0c, room_coll_det = 0x102fa8;
 }  // namespace rooms_pc
 
-// The elevator switch and its pattern builders.
+// The palette effects, the hidden-object detectors, the elevator switch and its pattern
+// builders.
+uint32_t player_clut_change(uint32_t pc);
+uint32_t sparkle_color_cycle(uint32_t pc);
+uint32_t jump_coll_det(uint32_t pc);
+uint32_t room_coll_det(uint32_t pc);
 uint32_t do_switch(uint32_t pc);
 uint32_t set_up_pfmB(uint32_t pc);
 uint32_t flip_bounding_elevs(uint32_t pc);
