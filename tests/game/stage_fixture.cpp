@@ -24,15 +24,29 @@ uint32_t stage_stand_in(uint32_t pc) {
     return gametest::stand_in_routine(pc);
 }
 
+// The recording routines sit at pcs of the module's data (case tables and strings), which
+// no routine has as a label.
+constexpr uint32_t RECORDING_PCS[] = {
+    0x108086, 0x108088, 0x10808a, 0x10808c, 0x10808e, 0x108090, 0x108092, 0x108094, 0x108096, 0x108098,
+    0x10809a, 0x10809c, 0x107bba, 0x107bbc, 0x107bbe, 0x107bc0, 0x107bc2, 0x107bc4, 0x107bc6, PLAYER_ROUTINE_PC,
+};
+constexpr size_t RECORDING_COUNT = sizeof RECORDING_PCS / sizeof RECORDING_PCS[0];
+
 struct registrar {
-    routine_decl decls[STAGE_COUNT];
+    routine_decl decls[STAGE_COUNT + RECORDING_COUNT];
     registrar() {
         for (size_t i = 0; i < STAGE_COUNT; i++) {
             decls[i] = {module_test, "stand_in", stage_stand_in, &STAGE_PCS[i], 1};
             register_routine(&decls[i]);
         }
+        for (size_t i = 0; i < RECORDING_COUNT; i++) {
+            decls[STAGE_COUNT + i] = {module_test, "recording", gametest::stand_in_routine, &RECORDING_PCS[i], 1};
+            register_routine(&decls[STAGE_COUNT + i]);
+        }
     }
 } registered;
+
+int32_t centre_x = CX, centre_y = CY;
 
 std::vector<pointer_read>& reads() {
     static std::vector<pointer_read> r;
@@ -81,7 +95,8 @@ void prepare_stage() {
         {G::block_a, BLK552}, {G::block_b, BLK556}, {G::effect_ends, ENDS576}, {G::font, FONT572},
         {G::stage_layout, LAYOUT}, {G::eegg_records, EEGG}, {G::player_object, PLAYER_OBJ}, {G::sound_map, SMAP}};
     for (auto [o, v] : longs) guest_wl(C + o, v | (o == G::stage_layout || o == G::eegg_records ||
-                                                          o == G::player_object || o == G::sound_map
+                                                          o == G::player_object || o == G::sound_map || o == G::block_a ||
+                                                              o == G::block_b
                                                       ? 0
                                                       : 0x80000000u));
     guest_wl(SMAP + 10, SMAP_BUF);
@@ -92,17 +107,87 @@ void prepare_stage() {
 void script_pointer(std::vector<pointer_read> r) {
     reads() = std::move(r);
     read_count = 0;
+    centre_x = CX;
+    centre_y = CY;
     w().answers[sp::pt_coord] = [](const lib_call& c) {
         const auto& v = reads();
-        pointer_read p = v.empty() ? pointer_read{0, 383, 234} : v[std::min(read_count, v.size() - 1)];
+        pointer_read p{0, centre_x, centre_y};
+        if (read_count < v.size()) p = v[read_count];
+        else if ((read_count - v.size()) % 11 == 10) p.buttons = 1;
         read_count++;
+        guest_wl(flowtest::TICKS, p.ticks ? p.ticks : guest_rl(flowtest::TICKS) + 1);
         guest_wl(c.s[0], p.buttons);
         guest_wl(c.s[1], uint32_t(p.x));
         guest_wl(c.s[2], uint32_t(p.y));
         return answer{0};
     };
+    w().answers[sp::pt_pos] = [](const lib_call& c) {
+        centre_x = int32_t(c.d1);
+        centre_y = int32_t(c.s[0]);
+        return answer{0};
+    };
 }
 
 size_t pointer_reads() { return read_count; }
+
+void add_release(std::vector<pointer_read>& v) {
+    for (int i = 0; i < 10; i++) v.push_back({0, CX, CY});
+}
+
+uint32_t stage_routine_pc(uint32_t i) { return RECORDING_PCS[i]; }
+uint32_t object_pc(uint32_t i) { return RECORDING_PCS[12 + i]; }
+
+uint32_t eegg_record(uint32_t i) { return EEGG + 52 + 628 * i; }
+
+void build_stage(const stage_data& d) {
+    constexpr uint32_t TABLE = 0x100, ROUTINES = 0x400;
+    guest_wl(BLK556 + 48, TABLE);
+    for (uint32_t i = 0; i < 12; i++) {
+        guest_wl(BLK556 + TABLE + 8 * i, 0xeeee0000 + i);
+        guest_wl(BLK556 + TABLE + 8 * i + 4, ROUTINES + 8 * i);
+        guest_ww(BLK556 + ROUTINES + 8 * i, 0x4ef9);
+        guest_wl(BLK556 + ROUTINES + 8 * i + 2, stage_routine_pc(i));
+    }
+    for (uint32_t i = 0; i < d.ids.size(); i++) guest_ww(EEGG + 2 + 2 * i, d.ids[i]);
+    guest_ww(EEGG + 2 + 2 * uint32_t(d.ids.size()), 0);
+    guest_ww(EEGG, uint16_t(d.records.size()));
+    for (uint32_t i = 0; i < d.records.size(); i++) {
+        guest_wl(eegg_record(i), 0xdddddddd);
+        guest_ww(eegg_record(i) + 4, d.records[i]);
+        guest_ww(eegg_record(i) + 34, 0x3434);
+        guest_ww(eegg_record(i) + 38, 0x3838);
+    }
+    for (uint32_t i = 0; i < 7; i++) {
+        uint32_t o = C + (i < 5 ? G::stars + 76 * i : G::fireballs + 76 * (i - 5));
+        guest_wl(o, object_pc(i));
+        guest_ww(o + 28, 0x2828);
+        guest_ww(o + 32, 0x3232);
+    }
+    guest_wl(BLK552 + 48, 0x80);
+    guest_wl(BLK552 + 0x80 + 4, 0x200);
+    guest_ww(BLK552 + 0x200, 0x4ef9);
+    guest_wl(BLK552 + 0x202, PLAYER_ROUTINE_PC);
+    guest_wl(LAYOUT + 4, d.seed);
+    guest_wl(LAYOUT + 8, d.time);
+    guest_wl(gametest::STATICS + game::statics::pointer_reader, POINTER_READER);
+    for (uint32_t a = PLAYER_OBJ; a < PLAYER_OBJ + 360; a++) guest_wb(a, 0x5a);
+}
+
+void stub_stage_start() {
+    stub({sp::init_floor_map, sp::init_doors, sp::elev_switch, sp::memset, sp::player_clut_change, sp::fade,
+          sp::unfade, sp::set_up_clut, sp::dc_wrli, sp::dc_wrfi, sp::tsleep, sp::gh_save, sp::open_level,
+          sp::load_all, sp::load_min, sp::load_stage, sp::exit_bz, sp::ds_open, sp::ds_link_map_module,
+          sp::ds_close, game::flowpc::cd_play, game::flowpc::cd_wait, game::flowpc::cd_clut, game::flowpc::cd_smap,
+          sp::quenly_hat_spit, sp::sfb_eegg_det, sp::jump_coll_det, sp::room_coll_det, sp::scoring, sp::puzzle,
+          sp::dc_relea, sp::sigmask, sp::dc_ssig});
+    w().answers[sp::exit] = [](const lib_call&) { return answer{0, true}; };
+    script_pointer({});
+    const uint32_t plain[5] = {0x10799e, 0x10799e, 0x10799e, 0x10799e, 0x10799e};
+    pass_table(plain);
+}
+
+void pass_table(const uint32_t (&variants)[5]) {
+    for (uint32_t i = 0; i < 5; i++) guest_ww(PASS_TABLE + 2 * i, uint16_t(variants[i] - PASS_TABLE));
+}
 
 }  // namespace stagetest

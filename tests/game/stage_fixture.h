@@ -46,12 +46,41 @@ constexpr uint32_t BUF108 = 0x300000, BUF112 = 0x31a400, BUF116 = 0x334800, BUF1
 void prepare_stage();
 inline uint32_t rec(uint32_t p) { return C + G::player_records + G::player_record_size * p; }
 
-// Pointer reads: each pt_coord takes the next {buttons, x, y} (the last repeats).
+// Pointer reads: each pt_coord takes the next {buttons, x, y} and advances the tick count
+// by one (or sets it, when ticks is given). After the script the reads cycle through ten
+// still reads at the last pt_pos position and one with button 1.
 struct pointer_read {
     uint32_t buttons;
     int32_t x, y;
+    uint32_t ticks = 0;
 };
 void script_pointer(std::vector<pointer_read> reads);
 size_t pointer_reads();
+// Ten still reads at the title screen's centre (the button release wait).
+void add_release(std::vector<pointer_read>& v);
+constexpr int32_t CX = 383, CY = 234;
+
+// Recording routines that the stage's code pointers reach: the stage code block's routine
+// i, the stars and small fireballs, routine 0 of the player code block.
+uint32_t stage_routine_pc(uint32_t i);  // i < 12
+uint32_t object_pc(uint32_t i);         // 0-4 stars, 5-6 small fireballs
+constexpr uint32_t PLAYER_ROUTINE_PC = 0x107bc8;
+constexpr uint32_t POINTER_READER = 0x12345678;
+
+// The stage: the code block's routine table (one routine per id of the list), the id list
+// (ended by a word 0), the eegg records with their ids, the stars' and fireballs' handlers,
+// the player code block, the layout's seed and time, the pointer-read routine, and the
+// start-of-play stand-ins of every routine that init_the_game calls.
+struct stage_data {
+    std::vector<uint16_t> ids{4, 7, 43, 12};
+    std::vector<uint16_t> records{12, 4};
+    uint32_t seed = 0x13572468, time = 0x00012345;
+};
+void build_stage(const stage_data& d);
+uint32_t eegg_record(uint32_t i);
+void stub_stage_start();
+constexpr uint32_t PASS_TABLE = 0x107a3c;
+// The pass table: the variant for cases 0-4 (0x10799e, 0x1079a6, 0x1079c2, 0x1079ee).
+void pass_table(const uint32_t (&variants)[5]);
 
 }  // namespace stagetest

@@ -26,7 +26,7 @@ constexpr uint32_t WORD_NOISE = 0xabcd0000;
 
 std::vector<call> expected_load(bool all, uint32_t p, int32_t mode, bool skip, bool fails) {
     uint32_t S = p ? 5 : 3, m = uint32_t(mode), ctx = C;
-    std::vector<call> v{{fp::cd_dat, 2, 4 * S, {BLK556 | 0x80000000, ENDS576 | 0x80000000}}};
+    std::vector<call> v{{fp::cd_dat, 2, 4 * S, {BLK556, ENDS576 | 0x80000000}}};
     if (mode) v.push_back({sp::unfade, 1, 2, {}});
     v.push_back({fp::cd_wait, 0, 0, {}});
     call palette{fp::cd_clut, 1, 8 * S + 1 + p, {PAL152 | 0x80000000, BUF108 | 0x80000000, 0}};

@@ -36,8 +36,8 @@ uint32_t eegg_record(uint32_t i) {
 void stage_data_fault(const char* what, uint32_t id) {
     if (cpu.d[5] & 1) return;
     cpu.d[5] |= 1;
-    log_msg(1, "init_the_game: stage data fault: %s %u is outside 0..63 or not defined; no handler\n", what,
-            unsigned(id & 0xffff));
+    log_msg(1, "init_the_game: the stage data give %s %u, outside 0..63 or not defined: left without a handler",
+            what, unsigned(id & 0xffff));
 }
 // pt_coord(path, +1136, +1144, +1152) and what it read.
 void read_pointer() {
@@ -184,7 +184,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(id_entry, 4);        // an id outside the table is a stage-data fault: skipped
     alu_cmp<16>(cpu.d[6], HANDLER_IDS);
     if (cc_cs()) goto id_bind;
-    stage_data_fault("handler id list", cpu.d[6]);
+    stage_data_fault("the id list an id", cpu.d[6]);
     goto id_next;
     BZ_LABEL(id_bind, 4);         // handler_by_id[id] = B + the routine's offset
     guest_wl(handler_entry(cpu.d[6]), cpu.a[3] + guest_rl(cpu.a[4] + 8 * (cpu.d[4] & 0xffff) + 4));
@@ -208,7 +208,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(bind_known, 2);
     cpu.a[0] = alu_logic<32>(guest_rl(handler_entry(cpu.d[6])));
     BZ_LABEL(bind_store, 3);      // an id the list did not define is a fault too
-    if (!cpu.a[0]) stage_data_fault("eegg record id", cpu.d[6]);
+    if (!cpu.a[0]) stage_data_fault("an eegg record the id", cpu.d[6]);
     guest_wl(cpu.a[1] + eegg::handler, cpu.a[0]);
     set_word(cpu.d[4], alu_add<16>(cpu.d[4], 1));
     BZ_LABEL(bind_test, 3);       // cmp.w (eegg block),d4 ; blt.s bind_record
