@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/hooks.h"
+
 namespace stagetest {
 
 namespace {
@@ -116,9 +118,9 @@ void script_pointer(std::vector<pointer_read> r) {
         else if ((read_count - v.size()) % 11 == 10) p.buttons = 1;
         read_count++;
         guest_wl(flowtest::TICKS, p.ticks ? p.ticks : guest_rl(flowtest::TICKS) + 1);
-        guest_wl(c.s[0], p.buttons);
-        guest_wl(c.s[1], uint32_t(p.x));
-        guest_wl(c.s[2], uint32_t(p.y));
+        guest_wl(c.d1, p.buttons);
+        guest_wl(c.s[0], uint32_t(p.x));
+        guest_wl(c.s[1], uint32_t(p.y));
         return answer{0};
     };
     w().answers[sp::pt_pos] = [](const lib_call& c) {
@@ -181,6 +183,8 @@ void stub_stage_start() {
           sp::quenly_hat_spit, sp::sfb_eegg_det, sp::jump_coll_det, sp::room_coll_det, sp::scoring, sp::puzzle,
           sp::dc_relea, sp::sigmask, sp::dc_ssig});
     w().answers[sp::exit] = [](const lib_call&) { return answer{0, true}; };
+    // The tick count is the pointer script's: the service leaves it alone.
+    core_hooks.service = [] { cpu.deadline = cpu.counter; };
     script_pointer({});
     const uint32_t plain[5] = {0x10799e, 0x10799e, 0x10799e, 0x10799e, 0x10799e};
     pass_table(plain);

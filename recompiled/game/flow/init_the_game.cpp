@@ -318,7 +318,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     read_pointer();
     BZ_CALL_PC(stagepc::pt_coord, release_seen);
     BZ_LABEL(release_seen, 3);    // a button down starts the count again
-    drop(3);
+    drop(2);
     if (buttons() & 3) cpu.d[4] = alu_logic<32>(0);
     set_word(cpu.d[4], alu_add<16>(cpu.d[4], 1));
     BZ_LABEL(release_test, 2);    // cmpi.w #10,d4 ; blt.s release_read
@@ -353,7 +353,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     read_pointer();
     BZ_CALL_PC(stagepc::pt_coord, push_down);
     BZ_LABEL(push_down, 4);       // y > 238 with button 2, free: the save screens
-    drop(3);
+    drop(2);
     if (sy() <= 238) goto push_up;
     BZ_LABEL(down_button, 2);
     if (!(buttons() & 2)) goto push_up;
@@ -559,7 +559,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     read_pointer();
     BZ_CALL_PC(stagepc::pt_coord, menu_read);
     BZ_LABEL(menu_read, 3);       // x or y above 90: back ; below 10: forward ; else blink
-    drop(3);
+    drop(2);
     if (sx() > 90) goto menu_back;
     BZ_LABEL(menu_read_y, 2);
     if (sy() > 90) goto menu_back;
@@ -652,7 +652,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     read_pointer();
     BZ_CALL_PC(stagepc::pt_coord, menu_tick_seen);
     BZ_LABEL(menu_tick_seen, 2);
-    drop(3);
+    drop(2);
     BZ_LOOP(menu_tick_test);
     BZ_LABEL(menu_idle, 3);       // idle for 90000 ticks: both planes dimmed
     if (!idle_passed()) goto menu_buttons;
