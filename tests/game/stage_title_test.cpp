@@ -327,4 +327,242 @@ TEST(StageMenu, CursorAndChoice) {
     }
 }
 
+TEST(StageMenu, BlinkingAndIdleDimming) {
+    gametest::both_ways(
+        [&] {
+            title_on({2, 0, 3, 4, 0}, {});
+            std::vector<pointer_read> all;
+            add_release(all);
+            all.push_back({B2, CX, 200});
+            // 24 still passes, then idle for the full time, a step, and still again.
+            for (int i = 0; i < 24; i++) {
+                all.push_back({0, MC, MC});
+                all.push_back({0, MC, MC});
+            }
+            all.push_back({0, MC, MC, 200000});
+            all.push_back({0, MC, MC, 200001});
+            all.push_back({0, MC, MC, 200002});
+            all.push_back({0, MC, MC, 200003});
+            all.push_back({0, 9, MC, 200004});
+            all.push_back({0, MC, MC, 200005});
+            all.push_back({0, MC, MC, 200006});
+            all.push_back({0, MC, MC, 200007});
+            all.push_back({B1, MC, MC, 200008});
+            script_pointer(all);
+        },
+        [&](std::vector<uint64_t>& seen) {
+            run_title();
+            std::vector<uint32_t> colours, weights;
+            bool in_menu = false;
+            for (const lib_call& c : w().calls) {
+                if (c.pc == sp::ds_open) in_menu = true;
+                if (c.pc == sp::ds_close) break;
+                if (!in_menu || c.pc != sp::dc_wrfi) continue;
+                if (c.s[0] >= 21 && c.s[0] < 85 && c.s[1] != 0x81FF0000) colours.push_back((c.s[0] - 21) << 24 | (c.s[1] & 0xffffff));
+                if (c.s[0] == 4) weights.push_back(c.s[1]);
+            }
+            std::vector<uint32_t> want;
+            // Blinking on entry 1: 11 passes lit, 10 white, then again.
+            for (int i = 0; i < 24; i++) want.push_back(1 << 24 | (i % 21 <= 10 ? 0xEBEBEB : 0xFFFFFF));
+            want.push_back(1 << 24 | ((24 % 21) <= 10 ? 0xEBEBEB : 0xFFFFFF));
+            want.push_back(1 << 24 | ((25 % 21) <= 10 ? 0xEBEBEB : 0xFFFFFF));
+            want.push_back(1 << 24 | 0xFFFFFF);  // the step leaves entry 1
+            want.push_back(2 << 24 | 0xEBEBEB);  // and lights entry 2
+            want.push_back(2 << 24 | ((26 % 21) <= 10 ? 0xEBEBEB : 0xFFFFFF));
+            want.push_back(2 << 24 | ((27 % 21) <= 10 ? 0xEBEBEB : 0xFFFFFF));
+            want.push_back(2 << 24 | 0xFFFFFF);  // the choice leaves it white
+            EXPECT_EQ(colours, want);
+            // Weight 7 at the entry, dimmed in the two idle passes, full again after the step.
+            std::vector<uint32_t> wweights = {0xDB000007, 0xDB000002, 0xDC00000A, 0xDB000002, 0xDC00000A,
+                                              0xDB000007, 0xDC00003F};
+            EXPECT_EQ(weights, wweights);
+            EXPECT_EQ(guest_rw(rec(0)), 2u) << "the choice of stage 2";
+            EXPECT_EQ(guest_rw(rec(0) + REC_LEVEL), 0u);
+            seen.push_back(colours.size());
+        });
+}
+
+TEST(StageMenu, EntryCalls) {
+    for (uint16_t mode : {0, 1}) {
+        gametest::both_ways(
+            [&] {
+                title_on({2, 0, 3, 4, uint16_t(-1)}, {{B2, CX, 200}});
+                guest_ww(C + G::display_mode, mode);
+            },
+            [&](std::vector<uint64_t>& seen) {
+                run_title();
+                const uint32_t men = gametest::STATICS + 0xb8;
+                std::vector<call> want = {
+                    {sp::ds_open, men, 0x107bba, {}},
+                    {sp::ds_link_map_module, men, 0x107bc4, {}},
+                    {sp::fade, 2, 2, {}},
+                    {sp::dc_wrli, PATH, LCT_A, {2, 6, 0xC0081513}},
+                    {sp::dc_wrfi, PATH, FCT_A, {3, 0x78000400}},
+                    {sp::dc_wrli, PATH, LCT_B, {2, 7, (0x40000000 | (BUF116 & 0xffffff)) + (mode ? 0 : 7680)}},
+                    {fp::cd_play, 3, 0x100, {4 + 7, BUF116 | 0x80000000, 0, 0}},
+                    {fp::cd_wait, 0, 0, {}},
+                    {fp::cd_clut, 3, 0x10, {PAL152 | 0x80000000, BUF108 | 0x80000000, 0}},
+                    {fp::cd_wait, 0, 0, {}},
+                    {sp::set_up_clut, PATH, FCT_A, {PAL152 | 0x80000000}},
+                    {sp::pt_pos, PATH, 50, {50}},
+                    {sp::dc_wrfi, PATH, FCT_A, {22, 0x81FF0000}},
+                    {fp::cd_play, 3, 0, {7, 0, 0, 0}},
+                    {sp::unfade, 1, 2, {}},
+                    {sp::dc_wrfi, PATH, FCT_A, {0, 0xC1000805}},
+                    {sp::dc_wrfi, PATH, FCT_A, {4, 0xDB000007}},
+                    {sp::pt_coord, PATH, C + 1136, {C + 1144, C + 1152}},
+                };
+                const std::set<uint32_t> pcs = {sp::ds_open, sp::ds_link_map_module, sp::fade, sp::dc_wrli, sp::dc_wrfi,
+                                                fp::cd_play, fp::cd_wait, fp::cd_clut, sp::set_up_clut, sp::pt_pos,
+                                                sp::unfade, sp::pt_coord};
+                std::vector<call> got = trace(pcs);
+                size_t at = 0;
+                while (at < got.size() && got[at].pc != sp::ds_open) at++;
+                std::vector<call> like(at, call{});
+                like.insert(like.end(), want.begin(), want.end());
+                got = trace(pcs, like);
+                got.erase(got.begin(), got.begin() + long(at));
+                std::vector<call> cut;
+                for (size_t i = 0; i < want.size() && i < got.size(); i++) {
+                    call g = got[i];
+                    g.s = std::vector<uint32_t>(g.s.begin(), g.s.begin() + long(std::min(g.s.size(), want[i].s.size())));
+                    cut.push_back(g);
+                }
+                ASSERT_EQ(cut.size(), want.size());
+                for (size_t i = 0; i < want.size(); i++) {
+                    EXPECT_EQ(cut[i].pc, want[i].pc) << i;
+                    EXPECT_EQ(cut[i].d0, want[i].d0) << i;
+                    if (want[i].pc != fp::cd_wait) {
+                        EXPECT_EQ(cut[i].d1, want[i].d1) << i;
+                    }
+                    EXPECT_EQ(cut[i].s, want[i].s) << i;
+                    seen.push_back(cut[i].pc);
+                }
+            });
+    }
+}
+
+TEST(LevelSteps, ForwardAndBack) {
+    struct step_case {
+        const char* name;
+        bool forward;
+        player before;
+        uint16_t stage, level;
+        int anim;           // the animation byte after, -1: unchanged
+        bool opens, reloads;
+        bool keeps_12;      // bit 2 of +23 keeps record +12 on a stage change
+    };
+    const step_case cases[] = {
+        {"within the stage", true, {2, 3, 3, 5, 0}, 2, 4, -1, false, true, false},
+        {"level 10: the next stage", true, {2, 9, 3, 5, 0}, 3, 0, 1, true, true, false},
+        {"from stage 5 over 6 to 7", true, {5, 9, 3, 8, 0}, 7, 0, 1, true, true, false},
+        {"bit 2 keeps +12", true, {3, 9, 3, 5, 0, 4}, 4, 0, 1, true, true, true},
+        {"below the top level of the top stage", true, {4, 1, 3, 4, 2}, 4, 2, -1, false, true, false},
+        {"at the top: declined", true, {4, 2, 3, 4, 2}, 4, 2, -1, false, false, false},
+        {"stage 8, level 10", true, {8, 9, 3, 8, 20}, 8, 10, -1, false, true, false},
+        {"stage 8, level 14", true, {8, 13, 3, 8, 20}, 8, 14, -1, false, true, false},
+        {"stage 8 past 14: clamped, no reload", true, {8, 14, 3, 8, 20}, 8, 14, -1, false, false, false},
+        {"back within the stage", false, {2, 3, 3, 5, 0}, 2, 2, -1, false, true, false},
+        {"back to level 0", false, {2, 1, 3, 5, 0}, 2, 0, -1, false, true, false},
+        {"back into the previous stage", false, {2, 0, 3, 5, 0}, 1, 9, 0, true, true, false},
+        {"back from 7 over 6 to 5", false, {7, 0, 3, 8, 0}, 5, 9, 0, true, true, false},
+        {"back from stage 1 level 0: nothing", false, {1, 0, 3, 5, 0}, 1, 0, -1, false, false, false},
+        {"back from stage 0: stage 1", false, {0, 0, 3, 5, 0}, 1, 0, -1, false, false, false},
+    };
+    for (const step_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<uint32_t> hidden;
+        gametest::both_ways(
+            [&] {
+                title_on(k.before, {{B2, k.forward ? 400 : 370, CY}});
+                guest_ww(C + G::second_player, 0x0101);
+                guest_ww(C + G::door_counter, 5);
+                hidden.clear();
+                w().answers[sp::load_stage] = [&hidden](const lib_call&) {
+                    hidden.push_back(guest_rw(C + G::second_player));
+                    // The record after the step, as the loader sees it.
+                    hidden.push_back(guest_rw(rec(0)) << 16 | guest_rw(rec(0) + REC_LEVEL));
+                    hidden.push_back(guest_rw(C + G::door_counter));
+                    return answer{0};
+                };
+            },
+            [&](std::vector<uint64_t>& seen) {
+                run_title();
+                uint32_t r = rec(0);
+                EXPECT_EQ(guest_rw(r + REC_STAGE), k.stage);
+                EXPECT_EQ(guest_rw(r + REC_LEVEL), k.level);
+                EXPECT_EQ(guest_rb(r + REC_ANIM), k.anim < 0 ? 0xeeu : uint32_t(k.anim));
+                EXPECT_EQ(guest_rw(r + REC_12), k.opens && !k.keeps_12 ? 0u : 0x1212u);
+                std::vector<call> want;
+                if (k.reloads) want.push_back({sp::fade, 2, 2, {}});
+                if (k.opens) want.push_back({sp::open_level, k.stage, 1, {1}});
+                if (k.reloads) want.push_back({sp::load_stage, 0, 0, {}});
+                std::vector<call> got = trace({sp::fade, sp::open_level, sp::load_stage}, want);
+                // Only the fades of both planes (the title's own fade is of plane A).
+                std::vector<call> steps;
+                for (call& c : got)
+                    if (!(c.pc == sp::fade && c.d0 == 0)) steps.push_back(c);
+                ASSERT_EQ(steps.size(), want.size());
+                for (size_t i = 0; i < want.size(); i++) {
+                    EXPECT_EQ(steps[i].pc, want[i].pc) << i;
+                    EXPECT_EQ(steps[i].d0, want[i].d0) << i;
+                    if (want[i].pc != sp::load_stage) {
+                        EXPECT_EQ(steps[i].d1, want[i].d1) << i;
+                    }
+                    seen.push_back(steps[i].pc);
+                }
+                if (k.reloads) {
+                    std::vector<uint32_t> h = {0, uint32_t(k.stage) << 16 | k.level, 0};
+                    EXPECT_EQ(hidden, h) << "+1432 and +1322 are 0 during load_stage";
+                    EXPECT_EQ(guest_rw(C + G::second_player), 0x0101u) << "+1432 put back";
+                    EXPECT_EQ(fades(0), 2u) << "the title again";
+                } else {
+                    EXPECT_TRUE(hidden.empty());
+                    EXPECT_EQ(fades(0), 1u);
+                }
+            });
+    }
+}
+
+TEST(StageStart, FailingDisplayOrPointerCallsEndTheProgram) {
+    struct fail_case {
+        const char* name;
+        uint32_t pc;
+        uint32_t nth;  // the nth call of pc fails (0: the first)
+        std::vector<pointer_read> reads;
+    };
+    const fail_case cases[] = {
+        {"title display start", sp::dc_wrli, 0, {}},
+        {"title centring", sp::pt_pos, 0, {}},
+        {"title centring, later pass", sp::pt_pos, 2, {{0, CX, CY}, {0, CX, CY}}},
+        {"menu display start", sp::dc_wrli, 2, {{B2, CX, 200}}},
+        {"menu centring", sp::pt_pos, 1, {{B2, CX, 200}}},
+        {"menu re-centring after a step", sp::pt_pos, 2, {{B2, CX, 200}, {0, 9, 50}, {0, 50, 50}}},
+    };
+    for (const fail_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        gametest::both_ways(
+            [&] {
+                title_on({}, k.reads);
+                auto previous = w().answers[k.pc];
+                uint32_t n = 0, nth = k.nth;
+                w().answers[k.pc] = [previous, n, nth](const lib_call& c) mutable {
+                    answer a = previous(c);
+                    if (n++ == nth) return answer{0xffffffff, false, 0x00f5};
+                    return a;
+                };
+            },
+            [&](std::vector<uint64_t>& seen) {
+                run_title();
+                auto exits = w().calls_to(sp::exit);
+                ASSERT_EQ(exits.size(), 1u);
+                EXPECT_EQ(w().calls[exits[0]].d0, 0xf5u);
+                EXPECT_EQ(exits[0], w().calls.size() - 1) << "nothing after exit";
+                EXPECT_EQ(w().calls[exits[0] - 1].pc, k.pc);
+                EXPECT_EQ(count(fp::cd_smap), 0u);
+                seen.push_back(exits[0]);
+            });
+    }
+}
+
 }  // namespace
