@@ -80,6 +80,17 @@ void expect_trace(const std::set<uint32_t>& pcs, const std::vector<call>& expect
     }
 }
 
+void expect_same(const std::vector<call>& got, const std::vector<call>& want, std::vector<uint64_t>& seen) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); i++) {
+        EXPECT_EQ(got[i].pc, want[i].pc) << i << std::hex << " " << got[i].pc;
+        EXPECT_EQ(got[i].d0, want[i].d0) << i << std::hex << " " << got[i].pc;
+        EXPECT_EQ(got[i].d1, want[i].d1) << i << std::hex << " " << got[i].pc;
+        EXPECT_EQ(got[i].s, want[i].s) << i << std::hex << " " << got[i].pc;
+        seen.push_back(got[i].pc);
+    }
+}
+
 void stub(std::initializer_list<uint32_t> pcs) {
     for (uint32_t pc : pcs) w().answers[pc] = [](const lib_call&) { return answer{0}; };
 }

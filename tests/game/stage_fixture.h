@@ -31,6 +31,9 @@ std::vector<call> trace(const std::set<uint32_t>& pcs, const std::vector<call>& 
 // as each expected call lists them).
 void expect_trace(const std::set<uint32_t>& pcs, const std::vector<call>& expected, const char* what = "");
 
+// The calls match one by one (pc, D0, D1, stacked longs); each pc goes to seen.
+void expect_same(const std::vector<call>& got, const std::vector<call>& want, std::vector<uint64_t>& seen);
+
 // The stand-ins answer D0 = 0 (unless the test sets another answer).
 void stub(std::initializer_list<uint32_t> pcs);
 

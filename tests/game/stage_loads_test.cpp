@@ -98,14 +98,7 @@ TEST(StageLoads, CallsForEachPlayerModeAndDisplayMode) {
                                 blank_free_registers(got);
                                 std::vector<call> want = expected_load(all, p, mode, skip, fails);
                                 blank_free_registers(want);
-                                ASSERT_EQ(got.size(), want.size());
-                                for (size_t i = 0; i < got.size(); i++) {
-                                    EXPECT_EQ(got[i].pc, want[i].pc) << i;
-                                    EXPECT_EQ(got[i].d0, want[i].d0) << i;
-                                    EXPECT_EQ(got[i].d1, want[i].d1) << i;
-                                    EXPECT_EQ(got[i].s, want[i].s) << i;
-                                    seen.push_back(got[i].pc);
-                                }
+                                expect_same(got, want, seen);
                                 if (!fails) gametest::expect_kept(0x0003);
                             });
                     }

@@ -83,14 +83,7 @@ TEST(StageStart, SetUpBindsTheHandlersAndCallsThemInOrder) {
                     std::vector<call> got = trace(set_up_calls(), want);
                     // init_floor_map takes no argument: its registers are not part of the contract.
                     if (got.size() > 1) got[0].d0 = C, got[0].d1 = 0, got[1].d1 = 0;
-                    ASSERT_EQ(got.size(), want.size());
-                    for (size_t i = 0; i < got.size(); i++) {
-                        EXPECT_EQ(got[i].pc, want[i].pc) << i;
-                        EXPECT_EQ(got[i].d0, want[i].d0) << i;
-                        EXPECT_EQ(got[i].d1, want[i].d1) << i;
-                        EXPECT_EQ(got[i].s, want[i].s) << i;
-                        seen.push_back(got[i].pc);
-                    }
+                    expect_same(got, want, seen);
                     auto bound = [&](int i) { return i < 0 ? 0u : BLK556 + 0x400 + 8 * uint32_t(i); };
                     for (size_t i = 0; i < k.called.size(); i++) {
                         EXPECT_EQ(guest_rl(eegg_record(uint32_t(i))), bound(k.called[i])) << i;
@@ -160,14 +153,7 @@ void expect_calls(const std::set<uint32_t>& pcs, std::vector<call> want, std::ve
     std::vector<call> got = trace(pcs, want);
     blank_unused(got);
     blank_unused(want);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); i++) {
-        EXPECT_EQ(got[i].pc, want[i].pc) << i << std::hex << " " << got[i].pc;
-        EXPECT_EQ(got[i].d0, want[i].d0) << i << std::hex << " " << got[i].pc;
-        EXPECT_EQ(got[i].d1, want[i].d1) << i << std::hex << " " << got[i].pc;
-        EXPECT_EQ(got[i].s, want[i].s) << i << std::hex << " " << got[i].pc;
-        seen.push_back(got[i].pc);
-    }
+    expect_same(got, want, seen);
 }
 void prepare_play(uint32_t s, uint32_t l) {
     stage_on(s, l);
