@@ -114,9 +114,7 @@ constexpr uint32_t pointer_reader = 0x240a;     // the player object's pointer-r
 }  // namespace statics
 namespace gc {
 constexpr uint32_t object_word_28 = 28, object_word_32 = 32;  // object_record words cleared at set-up
-constexpr uint32_t room_word = 976;
 constexpr uint32_t frame_due = 1168, frame_ready = 1170;
-constexpr uint32_t elevator_state = 1328, elevator_long = 1332;
 constexpr uint32_t marked_kind = 1342;        // word
 constexpr uint32_t marked_cell = 1344;        // long: address of the marked cell, or 0
 constexpr uint32_t eegg_cell = 1348;          // long: address of the easter-egg cell, or 0

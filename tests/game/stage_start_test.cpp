@@ -62,9 +62,9 @@ TEST(StageStart, SetUpBindsTheHandlersAndCallsThemInOrder) {
                 [&] {
                     stage_on(k.stage, 2, k.d);
                     guest_ww(C + G::display_mode, uint16_t(mode));
-                    guest_ww(C + G::phase, 0x7777);
+                    guest_ww(C + G::game_phase, 0x7777);
                     w().answers[sp::init_floor_map] = [](const lib_call&) {
-                        EXPECT_EQ(guest_rw(C + G::phase), 0xffffu) << "phase during the set-up";
+                        EXPECT_EQ(guest_rw(C + G::game_phase), 0xffffu) << "phase during the set-up";
                         return answer{0};
                     };
                 },
@@ -104,7 +104,7 @@ TEST(StageStart, SetUpBindsTheHandlersAndCallsThemInOrder) {
                     EXPECT_EQ(guest_rl(C + G::time_left), 0x00012345u);
                     EXPECT_EQ(guest_rl(C + G::stage_seed), 0x13572468u);
                     EXPECT_EQ(guest_rl(C + G::rnd_state), 0x13572468u);
-                    EXPECT_EQ(guest_rw(C + G::room_word), 0u);
+                    EXPECT_EQ(guest_rw(C + G::next_star), 0u);
                     EXPECT_EQ(guest_rl(PLAYER_OBJ), POINTER_READER);
                     EXPECT_EQ(guest_rw(PLAYER_OBJ + 282), 7u);
                     EXPECT_EQ(guest_rw(PLAYER_OBJ + 286), 0u);
@@ -180,11 +180,11 @@ TEST(StageStart, ResumeStartsPlayAtTheLevelsPassVariant) {
         gametest::both_ways(
             [&] {
                 prepare_play(k.s, k.l);
-                guest_ww(C + G::late_stages, k.late);
+                guest_ww(C + G::top_exit_armed, k.late);
                 guest_ww(gametest::STATICS + S::level_flag_table + 2 * uint32_t(int16_t(k.index)), k.flags);
                 guest_ww(C + G::panel_redraw, 0xabab);
                 guest_ww(C + G::pause_state, 7);
-                guest_wl(C + G::elevator_long, 0xffffffff);
+                guest_wl(C + G::switch_pending, 0xffffffff);
                 for (uint32_t o : {1134u, 1328u, 1336u, 1172u, 1132u, 1130u, 1170u, 1168u}) guest_ww(C + o, 0x4444);
             },
             [&](std::vector<uint64_t>& seen) {
@@ -193,12 +193,12 @@ TEST(StageStart, ResumeStartsPlayAtTheLevelsPassVariant) {
                 for (const call& c : pass_calls(k.variant, k.flags, k.flags & 7)) want.push_back(c);
                 for (const call& c : play_tail()) want.push_back(c);
                 expect_calls(PLAY_CALLS, want, seen);
-                EXPECT_EQ(guest_rw(C + G::late_stages), k.late) << "+2094 is kept on resume";
+                EXPECT_EQ(guest_rw(C + G::top_exit_armed), k.late) << "+2094 is kept on resume";
                 const std::pair<uint32_t, uint32_t> words[] = {
                     {1134, 0}, {1328, 0}, {1336, 1}, {1172, 1}, {1132, 1}, {1130, 0}, {G::frame_ready, 0},
-                    {G::frame_due, 1}, {G::phase, 0}, {G::pause_state, 1}, {G::panel_redraw, 0xabab}};
+                    {G::frame_due, 1}, {G::game_phase, 0}, {G::pause_state, 1}, {G::panel_redraw, 0xabab}};
                 for (auto [o, v] : words) EXPECT_EQ(guest_rw(C + o), v) << "+" << o;
-                EXPECT_EQ(guest_rl(C + G::elevator_long), 0u);
+                EXPECT_EQ(guest_rl(C + G::switch_pending), 0u);
                 EXPECT_TRUE(w().calls_to(sp::memset).size() == 1) << "only the player object is cleared";
                 gametest::expect_kept(0x0003);
             });

@@ -476,13 +476,13 @@ TEST(LevelSteps, ForwardAndBack) {
             [&] {
                 title_on(k.before, {{B2, k.forward ? 400 : 370, CY}});
                 guest_ww(C + G::second_player, 0x0101);
-                guest_ww(C + G::door_counter, 5);
+                guest_ww(C + G::open_door_count, 5);
                 hidden.clear();
                 w().answers[sp::load_stage] = [&hidden](const lib_call&) {
                     hidden.push_back(guest_rw(C + G::second_player));
                     // The record after the step, as the loader sees it.
                     hidden.push_back(guest_rw(rec(0)) << 16 | guest_rw(rec(0) + REC_LEVEL));
-                    hidden.push_back(guest_rw(C + G::door_counter));
+                    hidden.push_back(guest_rw(C + G::open_door_count));
                     return answer{0};
                 };
             },

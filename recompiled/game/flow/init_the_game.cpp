@@ -156,7 +156,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(layout, 3);          // the stage time, the phase
     cpu.a[0] = guest_rl(cpu.a[2] + gc::stage_layout);
     guest_wl(cpu.a[2] + gc::time_left, guest_rl(cpu.a[0] + sl::time));
-    guest_ww(cpu.a[2] + gc::phase, 0xffff);
+    guest_ww(cpu.a[2] + gc::game_phase, 0xffff);
     BZ_LABEL(layout_seed, 3);     // the seed and the generator's state ; bsr init_floor_map
     cpu.a[0] = guest_rl(cpu.a[2] + gc::stage_layout);
     guest_wl(cpu.a[2] + gc::stage_seed, guest_rl(cpu.a[0] + sl::seed));
@@ -254,7 +254,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     alu_cmp<16>(cpu.d[4], 5);
     if (cc_lt()) BZ_LOOP(star);
     BZ_LABEL(fireballs, 3);       // clr.w +976 ; i = 0
-    guest_ww(cpu.a[2] + gc::room_word, 0);
+    guest_ww(cpu.a[2] + gc::next_star, 0);
     cpu.d[4] = alu_logic<32>(0);
     goto fireball_test;
     BZ_LABEL(fireball, 6);
@@ -274,8 +274,8 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(player_cleared, 5);  // the start state (row 7, column 0) and the pointer-read routine
     drop(1);
     cpu.a[0] = guest_rl(cpu.a[2] + gc::player_object);
-    guest_ww(cpu.a[0] + po::row, 7);
-    guest_ww(cpu.a[0] + po::column, 0);
+    guest_ww(cpu.a[0] + po::state_row, 7);
+    guest_ww(cpu.a[0] + po::state_column, 0);
     BZ_LABEL(player_reader, 2);
     cpu.a[0] = guest_rl(cpu.a[2] + gc::player_object);
     guest_wl(cpu.a[0] + po::reader, guest_rl(bz::static_addr(statics::pointer_reader)));
@@ -790,7 +790,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(reload, 6);          // the second player hidden from load_stage(0)
     cpu.d[7] = alu_ext_l(guest_rw(cpu.a[2] + gc::second_player));
     guest_ww(cpu.a[2] + gc::second_player, 0);
-    guest_ww(cpu.a[2] + gc::door_counter, 0);
+    guest_ww(cpu.a[2] + gc::open_door_count, 0);
     BZ_LABEL(reload_call, 2);
     cpu.d[0] = alu_logic<32>(0);
     BZ_CALL_PC(stagepc::load_stage, reloaded);
@@ -845,10 +845,10 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(common_late, 3);     // +2094 = 1 from stage 7 on
     if (int16_t(guest_rw(current_record() + pr::stage)) < 7) goto common_early;
     BZ_LABEL(common_late_1, 2);
-    guest_ww(cpu.a[2] + gc::late_stages, 1);
+    guest_ww(cpu.a[2] + gc::top_exit_armed, 1);
     goto level;
     BZ_LABEL(common_early, 1);
-    guest_ww(cpu.a[2] + gc::late_stages, 0);
+    guest_ww(cpu.a[2] + gc::top_exit_armed, 0);
     BZ_LABEL(level, 3);           // level_index by the stage and +2094
     if (stage_no() >= 7) goto level_7;
     BZ_LABEL(level_early, 6);     // (s - 1) x 10 + l
@@ -857,7 +857,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(level_7, 2);
     if (stage_no() != 7) goto level_late;
     BZ_LABEL(level_7_late, 2);
-    alu_logic<16>(guest_rw(cpu.a[2] + gc::late_stages));
+    alu_logic<16>(guest_rw(cpu.a[2] + gc::top_exit_armed));
     if (cc_eq()) goto level_7_early;
     BZ_LABEL(level_7_50, 3);
     guest_ww(cpu.a[5] + LEVEL_INDEX, uint16_t(50 + level_no()));
@@ -866,7 +866,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     guest_ww(cpu.a[5] + LEVEL_INDEX, uint16_t(60 + level_no()));
     goto level_flags;
     BZ_LABEL(level_late, 2);
-    alu_logic<16>(guest_rw(cpu.a[2] + gc::late_stages));
+    alu_logic<16>(guest_rw(cpu.a[2] + gc::top_exit_armed));
     if (cc_eq()) goto level_late_early;
     BZ_LABEL(level_late_70, 3);
     guest_ww(cpu.a[5] + LEVEL_INDEX, uint16_t(70 + level_no()));
@@ -942,8 +942,8 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(scored, 5);         // the play counters and flags
     drop(1);
     guest_ww(cpu.a[2] + 1134, 0);
-    guest_ww(cpu.a[2] + gc::elevator_state, 0);
-    guest_wl(cpu.a[2] + gc::elevator_long, 0);
+    guest_ww(cpu.a[2] + gc::switch_hold, 0);
+    guest_wl(cpu.a[2] + gc::switch_pending, 0);
     guest_ww(cpu.a[2] + 1336, 1);
     BZ_LABEL(counters_shown, 3);
     guest_ww(cpu.a[2] + gc::shown_buffer, 1);
@@ -952,7 +952,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(counters_frame, 3);
     guest_ww(cpu.a[2] + gc::frame_ready, 0);
     guest_ww(cpu.a[2] + gc::frame_due, 1);
-    guest_ww(cpu.a[2] + gc::phase, 0);
+    guest_ww(cpu.a[2] + gc::game_phase, 0);
     BZ_LABEL(special, 3);         // puzzle(game_context, 0)
     args(cpu.a[2], 0);
     BZ_CALL_PC(stagepc::puzzle, special_done);
