@@ -122,8 +122,12 @@ std::vector<uint32_t> call_order(std::initializer_list<uint32_t> pcs) {
     return v;
 }
 
-void set_ticks(uint32_t t) { guest_wl(flowtest::TICKS, t); }
-uint32_t ticks() { return guest_rl(flowtest::TICKS); }
+void use_ticks() {
+    guest_wl(st(game::statics::sys_globals_ref), SYSG_REF);
+    guest_wl(SYSG_REF, SYSG);
+}
+void set_ticks(uint32_t t) { guest_wl(SYSG + game::SYS_TICKS, t); }
+uint32_t ticks() { return guest_rl(SYSG + game::SYS_TICKS); }
 
 void pointer_script(std::vector<reading> s, uint32_t per_read) {
     script() = std::move(s);

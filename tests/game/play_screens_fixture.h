@@ -65,7 +65,10 @@ struct reading {
     int32_t x, y;
 };
 void pointer_script(std::vector<reading> script, uint32_t ticks = 1);
-// The tick count the screens read through static 0x1a.
+// The tick count the screens read through static 0x1a, in system globals of the test's own
+// (the kernel's service writes its own tick count at every yield).
+constexpr uint32_t SYSG = 0x1400, SYSG_REF = 0x1500;
+void use_ticks();
 void set_ticks(uint32_t t);
 uint32_t ticks();
 
