@@ -1,0 +1,186 @@
+// The rows of the synthetic game disc.
+#include <cstring>
+
+#include "recompiled/manifest/manifest.h"
+#include "tests/support/game_disc.h"
+
+namespace bztest::game_disc {
+
+namespace {
+
+// A routine's start from the routine manifest (0 when it has no row).
+uint32_t routine_pc(guest_module m, const char* name) {
+    for (const manifest::row& r : manifest::rows())
+        if (r.module == m && std::strcmp(r.name, name) == 0) return r.start;
+    return 0;
+}
+
+// The character classes the C library tests: white space, digits, both cases of letters.
+std::vector<uint8_t> ctype_table() {
+    std::vector<uint8_t> t(256, 0);
+    for (int c = 0; c < 128; c++) {
+        uint8_t f = 0;
+        if (c == ' ' || (c >= 9 && c <= 13)) f |= 0x10;
+        if (c >= '0' && c <= '9') f |= 0x08;
+        if (c >= 'A' && c <= 'Z') f |= 0x02;
+        if (c >= 'a' && c <= 'z') f |= 0x04;
+        t[size_t(c)] = f;
+    }
+    return t;
+}
+
+void game_code(table& t) {
+    t.code_string(0x1002ce, "**** STACK OVERFLOW ****", "_stkchec", true);
+    t.code_string(0x1002e8, "can't start: ", "_cstart", true);
+    t.code_string(0x10030e, "'", "_cstart", true);
+    t.code_string(0x100315, "trap", "trapinit", true);
+    t.code_string(0x10462a, "line_event", "init_video");
+    const char* modules[4] = {"a", "b", "c", "d"};
+    for (uint32_t i = 0; i < 4; i++) t.code_string(0x106a38 + 2 * i, modules[i], "init_mdir", true);
+    t.code_string(0x106ad8, "@", "init_pause", true);
+    t.code_string(0x109630, BUMPER_FILE, "exec1");
+    t.code_string(0x10963b, BUMPER_PARAMS, "exec1", true);
+    t.code_string(0x109648, "/cd/open.rtf", "main", true);
+    t.code_string(0x109656, "open.map", "main", true);
+    // Video mode tokens that the "/vid" line does not hold.
+    t.code_string(0x114142, "NT", "init_video", true);
+    t.code_string(0x114145, "NT", "init_video", true);
+    t.code_string(0x114148, "PAL", "init_video", true);
+    t.code_string(0x11414c, "PAL", "init_video", true);
+}
+
+constexpr uint32_t CSD_NAME = 0x2200;  // beside the pointer to it
+constexpr uint32_t FREE_HEAD = 0x2280;
+
+void game_statics(table& t) {
+    t.static_bytes(0x2299, ctype_table(), "character classes");
+    t.static_static_address(FREE_HEAD, FREE_HEAD, "malloc");
+    t.static_bytes(FREE_HEAD + 4, std::vector<uint8_t>(0x14, 0), "malloc");
+    t.static_bytes(CSD_NAME, text("/nvr/csd"), "csd_devname", true);
+    t.static_static_address(0x2214, CSD_NAME, "csd_devname");
+    t.static_code_address(0x250c, routine_pc(module_game, "os9fork"), "exec1");
+    t.static_code_address(0x2512, routine_pc(module_game, "signal_handler"), "main");
+    t.static_code_address(0x240a, routine_pc(module_game, "pt_coord"), "init_the_game");
+    t.static_code_address(0x2476, routine_pc(module_game, "sm_f_ball"), "init_gds");
+    // The player's state table: row by row, the routines the columns name.
+    static const char* const states[8][15] = {
+        {"movi_ru_fo", "movi_ru_ba", "movi_sh_ru_fo", "movi_sh_ru_ba", "movi_tu_fo", "movi_tu_ba", "movi_st_fo",
+         "movi_st_ba", "movi_sh_st_fo", "movi_sh_st_ba", "movi_sk_fo", "movi_sk_ba", "movi_du_fo", "movi_du_ba",
+         "movi_stan"},
+        {"in_u_e_wait", "in_u_e_go_in", "in_u_e_come", "in_u_e_go_up"},
+        {"in_d_e_wait", "in_d_e_go_in", "in_d_e_come", nullptr, "in_d_e_go_do"},
+        {"jump_crou", "jump_leap", "jump_rise", "jump_ar_1", "jump_ar_2", "jump_fall", "jump_touc", "jump_land",
+         "jump_boun"},
+        {"in_do_wait", "in_do_go_in", "in_do_come"},
+        {"winn_danc", "winn_prep", "winn_spin"},
+        {"dyin_star", "dyin_eyes", "dyin_fa_1", "dyin_fa_2", "dyin_fa_3", "dyin_end"},
+        {"dead_init", "dead_bein"},
+    };
+    for (uint32_t r = 0; r < 8; r++)
+        for (uint32_t c = 0; c < 15; c++) {
+            const char* name = states[r][c];
+            uint32_t pc = name ? routine_pc(module_game, name) : 0;
+            if (pc) t.static_code_address(0x1e66 + 60 * r + 4 * c, pc, "zorbo");
+        }
+}
+
+// The intro program's file: cdi_bumper (header, code area with its literals, name, its
+// statics as initialised data, empty reference lists) and the parameter data module.
+constexpr uint32_t BUMPER_CODE_END = 0x3000;  // module offsets
+constexpr uint32_t BUMPER_STATICS = 0x05c8;
+constexpr uint32_t BUMPER_NAME = BUMPER_CODE_END, BUMPER_IDATA = BUMPER_NAME + 12;
+constexpr uint32_t BUMPER_IREFS = BUMPER_IDATA + 8 + BUMPER_STATICS;
+constexpr uint32_t BUMPER_SIZE = BUMPER_IREFS + 8 + 4;
+constexpr uint32_t PARAMS_AT = BUMPER_SIZE, PARAMS_SIZE = 0x100;
+constexpr const char* INTRO_STREAM = "in.rtf";
+
+void bumper_file(table& t) {
+    const std::string f = BUMPER_FILE;
+    t.declare({f, "", false, PARAMS_AT + PARAMS_SIZE});
+    auto w16 = [&](uint32_t at, uint32_t v, const char* what) { t.file_bytes(f, at, be16(v), what); };
+    auto w32 = [&](uint32_t at, uint32_t v, const char* what) { t.file_bytes(f, at, be32(v), what); };
+    w16(0x00, 0x4AFC, "module header");
+    w16(0x02, 1, "module header");
+    w32(0x04, BUMPER_SIZE, "module header");
+    w32(0x0c, BUMPER_NAME, "module header");
+    w16(0x12, 0x0101, "module header");
+    w16(0x14, 0x8001, "module header");
+    w32(0x30, 0x54, "module header");
+    w32(0x38, BUMPER_STATICS, "module header");
+    w32(0x3c, 0x4000, "module header");
+    w32(0x40, BUMPER_IDATA, "module header");
+    w32(0x44, BUMPER_IREFS, "module header");
+    auto lit = [&](uint32_t pc, const std::string& s, const char* reader, bool invented) {
+        t.file_bytes(f, pc - BUMPER_AT, text(s), reader, invented);
+    };
+    lit(0x0e1070, "/cd/" + std::string(INTRO_STREAM), "bumper_play", true);
+    const uint32_t keys[4] = {0x0e107b, 0x0e1081, 0x0e1087, 0x0e1093};
+    const char* key_text[4] = {"cnt", "clut", "sizes", "bufs"};
+    for (int i = 0; i < 4; i++) lit(keys[i], key_text[i], "bumper_start_play", true);
+    // bumper_skip_fade's switch table: states 2 and 3 to their own cases, 4 and 5 to the last.
+    const uint32_t table_pc = 0x0e0b6e, targets[] = {0x0e0b0a, 0x0e0b1c, 0x0e0b4c, 0x0e0b4c};
+    std::vector<uint8_t> sw;
+    for (uint32_t target : targets)
+        for (uint8_t b : be16(uint16_t(target - table_pc))) sw.push_back(b);
+    t.file_bytes(f, table_pc - BUMPER_AT, sw, "bumper_skip_fade");
+    t.file_bytes(f, BUMPER_NAME, text(BUMPER_FILE), "module header");
+    w32(BUMPER_IDATA, 0, "initialised data");
+    w32(BUMPER_IDATA + 4, BUMPER_STATICS, "initialised data");
+    std::vector<uint8_t> statics(BUMPER_STATICS, 0);
+    std::vector<uint8_t> ct = ctype_table();
+    std::copy(ct.begin(), ct.begin() + (BUMPER_STATICS - 0x0543), statics.begin() + 0x0543);
+    for (uint32_t o : {0x04f6u, 0x050au, 0x050eu, 0x0512u}) statics[o + 3] = 1;  // state 1, first call, faded
+    t.file_bytes(f, BUMPER_IDATA + 8, statics, "bumper statics", true);
+    // Both reference lists empty: a group of count 0 each (already zero).
+    // The parameter data module, its data at +0x50.
+    w16(PARAMS_AT, 0x4AFC, "parameter module");
+    w16(PARAMS_AT + 2, 1, "parameter module");
+    w32(PARAMS_AT + 4, PARAMS_SIZE, "parameter module");
+    w32(PARAMS_AT + 0x0c, 0x34, "parameter module");
+    w16(PARAMS_AT + 0x12, 0x0400, "parameter module");
+    w16(PARAMS_AT + 0x14, 0x8001, "parameter module");
+    w32(PARAMS_AT + 0x30, 0x50, "parameter module");
+    t.file_bytes(f, PARAMS_AT + 0x34, text(BUMPER_PARAMS), "parameter module");
+}
+
+// The intro's stream: record 1 holds the item table on data channel 16 and plane B's
+// picture on video channel 16, then the end of the record.
+constexpr uint32_t INTRO_PALETTE = 4;
+void intro_stream(table& t) {
+    t.declare({INTRO_STREAM, "", true, 3, 1});
+    std::vector<uint8_t> items;
+    auto put = [&](uint32_t at, uint32_t v) {
+        if (items.size() < at + 4) items.resize(at + 4);
+        std::vector<uint8_t> b = be32(v);
+        std::copy(b.begin(), b.end(), items.begin() + at);
+    };
+    // Sorted by name: bufs, clut, cnt, sizes.
+    const char* names[4] = {"bufs", "clut", "cnt", "sizes"};
+    const std::vector<uint32_t> data[4] = {{1}, {0x00101010, 0x00404040, 0x00808080, 0x00c0c0c0}, {INTRO_PALETTE}, {1}};
+    put(0, 0xCAFEBABE), put(4, 4), put(8, 0), put(12, 1);
+    uint32_t at = 16 + 12 * 4;
+    for (uint32_t r = 0; r < 4; r++) {
+        put(16 + 12 * r, at);
+        for (const char* c = names[r]; *c; c++) items.resize(at + 1), items[at++] = uint8_t(*c);
+        items.resize(at + 1), items[at++] = 0;
+        at = (at + 3) & ~3u;
+        put(16 + 12 * r + 4, at), put(16 + 12 * r + 8, 0);
+        for (uint32_t v : data[r]) put(at, v), at += 4;
+    }
+    t.sector(INTRO_STREAM, 0, 16, SM_DATA, items, "bumper_start_play", true);
+    t.sector(INTRO_STREAM, 1, 16, SM_VIDEO | SM_FORM2, std::vector<uint8_t>(2324, 0xb7), "bumper_start_play", true);
+    t.sector(INTRO_STREAM, 2, 16, SM_DATA | SM_EOR | SM_EOF, std::vector<uint8_t>(2048, 0), "bumper_play", true);
+}
+
+}  // namespace
+
+table standard_table() {
+    table t;
+    game_code(t);
+    game_statics(t);
+    bumper_file(t);
+    intro_stream(t);
+    return t;
+}
+
+}  // namespace bztest::game_disc

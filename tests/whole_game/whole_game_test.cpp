@@ -1,0 +1,211 @@
+// Whole runs of the programs on the synthetic game disc, and the disc table's refusals.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/dispatch.h"
+#include "tests/support/game_disc.h"
+
+namespace {
+namespace fs = std::filesystem;
+namespace gd = bztest::game_disc;
+
+// ---- The table's refusals ----
+
+struct refusal_case {
+    const char* what;
+    void (*add)(gd::table&);
+    const char* expect;  // text of every problem, "" when the rows are accepted
+    size_t count = 1;    // problems expected
+};
+
+void declare_files(gd::table& t) {
+    t.declare({"data.bin", "", false, 16});
+    t.declare({"play.rtf", "", true, 2});
+}
+
+const refusal_case refusal_cases[] = {
+    {"adjacent code rows", [](gd::table& t) { t.code(0x101000, {1, 2}, "a"), t.code(0x101002, {3}, "b"); }, ""},
+    {"code rows sharing a byte", [](gd::table& t) { t.code(0x101000, {1, 2}, "a"), t.code(0x101001, {3}, "b"); },
+     "code 101001 (b): overlaps code 101000 (a)"},
+    {"a long row covering a later short one",
+     [](gd::table& t) { t.code(0x101000, std::vector<uint8_t>(16), "a"), t.code(0x101004, {1}, "b"), t.code(0x101008, {2}, "c"); },
+     "overlaps code 101000 (a)", 2},
+    {"code in the module header", [](gd::table& t) { t.code(0x100040, {1}, "a"); }, "outside the code area"},
+    {"code across the end of the code area", [](gd::table& t) { t.code(0x11b93f, {1, 2}, "a"); },
+     "outside the code area"},
+    {"the last code byte", [](gd::table& t) { t.code(0x11b93f, {1}, "a"); }, ""},
+    {"statics overlapping", [](gd::table& t) { t.static_long(0x100, 1, "a"), t.static_long(0x102, 2, "b"); },
+     "static 102 (b): overlaps static 100 (a)"},
+    {"a static and code at the same number", [](gd::table& t) { t.static_long(0x101000 - 0x100000, 1, "a"), t.code(0x101000, {1}, "b"); }, ""},
+    {"a static past the stack limit", [](gd::table& t) { t.static_long(0x25fe, 1, "a"); }, "outside the statics"},
+    {"an address static at an odd offset", [](gd::table& t) { t.static_static_address(0x101, 0x200, "a"); },
+     "an address static is one even long"},
+    {"a file row past its file", [](gd::table& t) { declare_files(t), t.file_bytes("data.bin", 14, {1, 2, 3}, "a"); },
+     "outside the file"},
+    {"rows of two files at one offset",
+     [](gd::table& t) { declare_files(t), t.declare({"more.bin", "", false, 16}), t.file_bytes("data.bin", 0, {1}, "a"), t.file_bytes("more.bin", 0, {1}, "b"); },
+     ""},
+    {"a row of an undeclared file", [](gd::table& t) { t.file_bytes("none.bin", 0, {1}, "a"); }, "no such file"},
+    {"a stream sector past the count", [](gd::table& t) { declare_files(t), t.sector("play.rtf", 2, 1, bztest::SM_DATA, {1}, "a"); },
+     "outside the file"},
+    {"one stream sector twice",
+     [](gd::table& t) { declare_files(t), t.sector("play.rtf", 1, 1, bztest::SM_DATA, {1}, "a"), t.sector("play.rtf", 1, 2, bztest::SM_DATA, {1}, "b"); },
+     "overlaps play.rtf+1 (a)"},
+    {"a sector longer than a sector", [](gd::table& t) { declare_files(t), t.sector("play.rtf", 0, 1, bztest::SM_DATA, std::vector<uint8_t>(2325), "a"); },
+     "at most 2324 bytes"},
+    {"a row without bytes", [](gd::table& t) { t.code(0x101000, {}, "a"); }, "no bytes"},
+    {"a file declared twice", [](gd::table& t) { declare_files(t), t.declare({"data.bin", "", false, 4}); }, "declared twice"},
+};
+
+TEST(GameDiscTable, RefusesOverlapsAndRowsOutsideTheirArea) {
+    for (const refusal_case& c : refusal_cases) {
+        gd::table t;
+        c.add(t);
+        std::vector<std::string> p = t.problems();
+        if (!*c.expect) {
+            EXPECT_TRUE(p.empty()) << c.what << ": " << (p.empty() ? "" : p.front());
+            EXPECT_NO_THROW(t.disc()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(p.size(), c.count) << c.what;
+        for (const std::string& line : p) EXPECT_NE(line.find(c.expect), std::string::npos) << c.what << ": " << line;
+        EXPECT_THROW(t.disc(), gd::bad_table) << c.what;
+    }
+    EXPECT_EQ(gd::standard_table().problems(), std::vector<std::string>{});
+}
+
+// The module image: code rows at their pcs, the statics as one initialised-data block, and
+// reference lists naming exactly the address statics.
+TEST(GameDiscTable, ModuleImageHoldsRowsAndReferences) {
+    gd::table t;
+    t.code_string(0x109630, "cdi_bumper", "exec1");
+    t.static_long(0x10, 0x11223344, "x");
+    t.static_code_address(0x2512, 0x11255e, "main");
+    t.static_code_address(0x10002, 0x100100, "far");  // refused below: past the statics
+    t.static_static_address(0x2214, 0x2200, "csd");
+    EXPECT_EQ(t.problems().size(), 1u);
+    gd::table ok;
+    for (const gd::row& r : t.rows())
+        if (r.at != 0x10002) ok.add(r);
+    std::vector<uint8_t> m = ok.module_image();
+    auto r16 = [&](size_t at) { return uint32_t(m.at(at) << 8 | m.at(at + 1)); };
+    auto r32 = [&](size_t at) { return r16(at) << 16 | r16(at + 2); };
+    EXPECT_EQ(r16(0), 0x4AFCu);
+    EXPECT_EQ(r32(4), m.size());
+    EXPECT_EQ(r32(0x30), 0x52u);
+    EXPECT_EQ(r32(0x38), gd::STATICS_SIZE);
+    EXPECT_EQ(m[0x15] & 0x20, 0);
+    EXPECT_EQ(r32(0x0c), gd::CODE_END - gd::MODULE_AT);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&m[r32(0x0c)])), "cdi_brimble");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&m[0x9630])), "cdi_bumper");
+    uint32_t idata = r32(0x40);
+    EXPECT_EQ(r32(idata), 0u);
+    EXPECT_EQ(r32(idata + 4), gd::STATICS_SIZE);
+    EXPECT_EQ(r32(idata + 8 + 0x10), 0x11223344u);
+    EXPECT_EQ(r32(idata + 8 + 0x2512), 0x1255eu);
+    EXPECT_EQ(r32(idata + 8 + 0x2214), 0x2200u);
+    uint32_t refs = r32(0x44);
+    // Code list: one group {0, 1, 0x2512}, end; data list: {0, 1, 0x2214}, end.
+    const uint32_t lists[] = {0, 1, 0x2512, 0, 0, 0, 1, 0x2214, 0, 0};
+    for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(r16(refs + 2 * i), lists[i]) << "word " << i;
+}
+
+// ---- Whole runs ----
+
+std::string read_text(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+std::vector<uint8_t> read_bytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Whether every routine named is registered in this build's index.
+std::vector<std::string> missing_routines(const std::vector<std::string>& names) {
+    size_t n = 0;
+    const routine_decl* const* d = registered_routines(&n);
+    std::vector<std::string> missing;
+    for (const std::string& name : names) {
+        bool found = false;
+        for (size_t i = 0; i < n && !found; i++) found = d[i]->module == module_game && name == d[i]->name;
+        if (!found) missing.push_back(name);
+    }
+    return missing;
+}
+
+// A folder with a copy of the program (its saves folder private) and the game disc.
+struct game_folder {
+    fs::path dir, program;
+    game_folder(const std::string& name, const std::string& exe) {
+        dir = fs::path(BZ_BINARY_DIR) / "whole_game" / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir / "disc");
+        program = dir / exe;
+        fs::copy_file(fs::path(BZ_BINARY_DIR) / exe, program);
+        gd::standard_table().disc().write((dir / "disc" / "game.bin").string());
+        bztest::write_cue((dir / "disc" / "game.cue").string(), "game.bin");
+    }
+    int run(const std::string& args) {
+        std::string cmd = "cd '" + dir.string() + "' && TZ=UTC '" + program.string() + "' " + args +
+                          " disc/game.cue >'" + (dir / "stdout.txt").string() + "' 2>&1";
+        int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    std::string log() const { return read_text(dir / "saves" / "recomp.log"); }
+};
+
+const std::string base_args = "--headless --no-update-check --interpolate 0 ";
+
+uint32_t be32_at(const std::vector<uint8_t>& m, uint32_t at) {
+    return uint32_t(m.at(at)) << 24 | uint32_t(m.at(at + 1)) << 16 | uint32_t(m.at(at + 2)) << 8 | m.at(at + 3);
+}
+
+// Boot: the kernel starts cdi_brimble from the disc with its statics and relocations, and
+// _cstart reaches main. Without main in this build the run stops there, and the RAM dump
+// shows the process's statics as the module's references left them.
+TEST(WholeGame, BootStartsTheModuleAndReachesMain) {
+    for (const char* exe : {"brimblezorbo-hd", "brimblezorbo"}) {
+        game_folder g(std::string("boot_") + exe, exe);
+        int status = g.run(base_args + "--frames 30");
+        std::string log = g.log();
+        unsigned data = 0, a6 = 0, entry = 0;
+        const char* at = std::strstr(log.c_str(), "main module 'cdi_brimble' at 100000, data ");
+        ASSERT_NE(at, nullptr) << exe << "\n" << log;
+        ASSERT_EQ(std::sscanf(at, "main module 'cdi_brimble' at 100000, data %x, a5=%*x a6=%x, entry %x", &data, &a6,
+                              &entry),
+                  3);
+        EXPECT_EQ(a6, data + 0x8000);
+        EXPECT_EQ(entry, 0x100052u);
+        if (!missing_routines({"main"}).empty()) {
+            EXPECT_EQ(status, 1) << exe;
+            EXPECT_NE(log.find("call to unrecompiled code address 1094ae"), std::string::npos) << exe << "\n" << log;
+            std::vector<uint8_t> ram = read_bytes(g.dir / "saves" / "ramdump.bin");
+            ASSERT_GE(ram.size(), size_t(0x1000000));
+            EXPECT_EQ(be32_at(ram, data + 0x2512), 0x11255eu);  // signal_handler
+            EXPECT_EQ(be32_at(ram, data + 0x250c), 0x11a746u);  // os9fork
+            EXPECT_EQ(be32_at(ram, data + 0x2214), data + 0x2200);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ram[data + 0x2200])), "/nvr/csd");
+            EXPECT_EQ(be32_at(ram, data + 0x2280), data + 0x2280);
+            EXPECT_EQ(ram[data + 0x2299 + 'a'], 0x04);
+            EXPECT_EQ(ram[data + 0x2299 + '7'], 0x08);
+            EXPECT_EQ(be32_at(ram, data + 0x10), be32_at(ram, data + 0x14));  // _cstart's copies of D6
+            continue;
+        }
+        EXPECT_NE(log.find("F$Fork 'cdi_bumper' -> pid 2"), std::string::npos) << exe << "\n" << log;
+    }
+}
+
+}  // namespace
