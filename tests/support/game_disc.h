@@ -5,7 +5,7 @@
 // anything is built: rows that overlap, or that reach outside their area, are refused.
 //
 // Example:
-//   bztest::game_disc::table t = bztest::game_disc::standard_table();
+//   bztest::game_disc::table t = bztest::game_disc::standard_table(opening_block);
 //   t.check();                                  // throws bad_table with every problem
 //   t.disc().write(dir + "/game.bin");
 #pragma once
@@ -105,7 +105,7 @@ constexpr const char* BUMPER_FILE = "cdi_bumper";
 constexpr const char* BUMPER_PARAMS = "bumper_prm";
 constexpr uint32_t BUMPER_AT = 0x0e0000;
 
-// The table of the whole game disc.
-table standard_table();
+// The table of the whole game disc, with the opening block's code as assembled.
+table standard_table(const std::vector<uint8_t>& opening_block);
 
 }  // namespace bztest::game_disc

@@ -29,6 +29,19 @@ std::vector<uint8_t> ctype_table() {
     return t;
 }
 
+// A text of capital letters and spaces that ends before the next literal.
+std::string fitting_text(const std::string& word, uint32_t at, uint32_t next) {
+    return word.substr(0, next - at - 1);
+}
+
+// A switch table of word offsets from the table to the targets.
+std::vector<uint8_t> switch_table(uint32_t table_pc, const std::vector<uint32_t>& targets) {
+    std::vector<uint8_t> v;
+    for (uint32_t target : targets)
+        for (uint8_t b : be16(uint16_t(target - table_pc))) v.push_back(b);
+    return v;
+}
+
 void game_code(table& t) {
     t.code_string(0x1002ce, "**** STACK OVERFLOW ****", "_stkchec", true);
     t.code_string(0x1002e8, "can't start: ", "_cstart", true);
@@ -42,6 +55,37 @@ void game_code(table& t) {
     t.code_string(0x10963b, BUMPER_PARAMS, "exec1", true);
     t.code_string(0x109648, "/cd/open.rtf", "main", true);
     t.code_string(0x109656, "open.map", "main", true);
+    // The stage files and map modules, formatted with the stage number.
+    const uint32_t formats[6] = {0x10f968, 0x10f973, 0x10f982, 0x10f98d, 0x10f99c, 0x10f9a8};
+    const char* format_text[6] = {"/cd/m%d.rt", "m%d_musics.map", "/cd/p%d.rt", "p%d_pictrs.map", "/cd/d%d.rtf",
+                                  "d%d_stgdata.map"};
+    for (int i = 0; i < 6; i++) t.code_string(formats[i], format_text[i], "open_level", true);
+    // The NVRAM file's name and modes for reading and writing.
+    t.code_string(0x10f772, "/bz_save", "nvram_open_read");
+    t.code_string(0x10f77f, "r", "nvram_open_read", true);
+    t.code_string(0x10f781, "w", "nvram_open_read", true);
+    t.code_string(0x10f783, "/bz_save", "nvram_open_write");
+    t.code_string(0x10f790, "w", "nvram_open_write");
+    t.code_string(0x10f792, "w", "nvram_open_write", true);
+    // cd_play's kinds in the order of their code: no buffer, video, audio, data.
+    t.code(0x1013c6, switch_table(0x1013c6, {0x101362, 0x101376, 0x101386, 0x101396}), "cd_play");
+    // The loading screen: seven stage texts and an entry without one; the date rules by
+    // month, January's first.
+    t.code(0x107e90, switch_table(0x107e90, {0x107dd8, 0x107df0, 0x107e08, 0x107e20, 0x107e38, 0x107e50, 0x107e68,
+                                             0x107ea0}),
+           "loading_screen", true);
+    t.code(0x108086, switch_table(0x108086, {0x107ef6, 0x107f08, 0x107f46, 0x107f8a, 0x107fae, 0x107fca, 0x107fe4,
+                                             0x107ffe, 0x108020, 0x10809e, 0x10809e, 0x10809e}),
+           "loading_screen", true);
+    const uint32_t loading_texts[] = {0x108ef2, 0x108f0d, 0x108f22, 0x108f41, 0x108f5e, 0x108f7e, 0x108f96,
+                                      0x108fa9, 0x108fc8, 0x108fd8, 0x108fee, 0x109004, 0x10901f, 0x109033,
+                                      0x109046, 0x10905c, 0x109078, 0x109086, 0x1090a7, 0x1090b7, 0x1090c7};
+    const size_t n_loading = sizeof loading_texts / sizeof loading_texts[0];
+    for (size_t i = 0; i < n_loading; i++) {
+        uint32_t next = i + 1 < n_loading ? loading_texts[i + 1] : 0x1090d4;
+        t.code_string(loading_texts[i], fitting_text("LOADING TEXT " + std::string(1, char('A' + i)), loading_texts[i], next),
+                      "loading_screen", true);
+    }
     // Video mode tokens that the "/vid" line does not hold.
     t.code_string(0x114142, "NT", "init_video", true);
     t.code_string(0x114145, "NT", "init_video", true);
@@ -49,7 +93,7 @@ void game_code(table& t) {
     t.code_string(0x11414c, "PAL", "init_video", true);
 }
 
-constexpr uint32_t CSD_NAME = 0x2200;  // beside the pointer to it
+constexpr uint32_t CSD_NAME = 0x2240;  // between the pointer to it and the free list
 constexpr uint32_t FREE_HEAD = 0x2280;
 
 void game_statics(table& t) {
@@ -62,6 +106,22 @@ void game_statics(table& t) {
     t.static_code_address(0x2512, routine_pc(module_game, "signal_handler"), "main");
     t.static_code_address(0x240a, routine_pc(module_game, "pt_coord"), "init_the_game");
     t.static_code_address(0x2476, routine_pc(module_game, "sm_f_ball"), "init_gds");
+    t.static_code_address(0x24ac, routine_pc(module_game, "kill_star_set_clear"), "kill_star");
+    t.static_code_address(0x24a6, routine_pc(module_game, "kill_star_set_0"), "kill_star");
+    // The play control block's three channel index lists.
+    t.static_static_address(0x21f6, 0x0b56, "ds_play");
+    t.static_static_address(0x21fa, 0x0bd6, "ds_play");
+    t.static_static_address(0x21fe, 0x0c16, "ds_play");
+    // Bounce steps of the small fireballs.
+    std::vector<uint8_t> drops;
+    for (int16_t d : {-6, -3, -1, 1, 3, 6})
+        for (uint8_t b : be16(uint16_t(d))) drops.push_back(b);
+    t.static_bytes(0x21d8, drops, "fireball_drop", true);
+    // The font's glyphs: 36 glyphs 8 pixels wide side by side, one entry past the last.
+    std::vector<uint8_t> glyphs;
+    for (uint32_t i = 0; i <= 36; i++)
+        for (uint8_t b : be16(8 * i)) glyphs.push_back(b);
+    t.static_bytes(0x1888, glyphs, "alphablit", true);
     // The player's state table: row by row, the routines the columns name.
     static const char* const states[8][15] = {
         {"movi_ru_fo", "movi_ru_ba", "movi_sh_ru_fo", "movi_sh_ru_ba", "movi_tu_fo", "movi_tu_ba", "movi_st_fo",
@@ -172,14 +232,86 @@ void intro_stream(table& t) {
     t.sector(INTRO_STREAM, 2, 16, SM_DATA | SM_EOR | SM_EOF, std::vector<uint8_t>(2048, 0), "bumper_play", true);
 }
 
+// The opening stream: one data item of nine sectors on channel 1 that fills the opening
+// block's 18,432 bytes, and its map module.
+constexpr const char* OPENING_STREAM = "open.rtf";
+constexpr uint32_t OPENING_SECTORS = 9, OPENING_CHANNEL = 1;
+
+// A map data module: its body (entries and size sequences) at +0x50.
+void map_module(table& t, const std::string& name, const std::vector<uint8_t>& body, const std::string& reader) {
+    constexpr uint32_t NAME_AT = 0x34, BODY_AT = 0x50;
+    uint32_t size = BODY_AT + uint32_t(body.size()) + 4;
+    size = (size + 3) & ~3u;
+    t.declare({name, "", false, size});
+    t.file_bytes(name, 0x00, be16(0x4AFC), "module header");
+    t.file_bytes(name, 0x02, be16(1), "module header");
+    t.file_bytes(name, 0x04, be32(size), "module header");
+    t.file_bytes(name, 0x0c, be32(NAME_AT), "module header");
+    t.file_bytes(name, 0x12, be16(0x0400), "module header");
+    t.file_bytes(name, 0x14, be16(0x8001), "module header");
+    t.file_bytes(name, 0x30, be32(BODY_AT), "module header");
+    t.file_bytes(name, NAME_AT, text(name), "module header");
+    t.file_bytes(name, BODY_AT, body, reader, true);
+}
+
+// A map body: the entries, then the audio, video and data areas holding the size
+// sequences the entries name.
+struct map_item {
+    uint32_t start_sector;
+    uint8_t channel;  // bit 7: audio
+    std::vector<uint8_t> audio, video, data;  // size sequences; empty: none
+};
+std::vector<uint8_t> map_body(const std::vector<map_item>& items) {
+    std::vector<uint8_t> audio, video, data, entries;
+    auto place = [](std::vector<uint8_t>& area, const std::vector<uint8_t>& seq) -> uint16_t {
+        if (seq.empty()) return 0xffff;
+        uint16_t at = uint16_t(area.size());
+        area.insert(area.end(), seq.begin(), seq.end());
+        return at;
+    };
+    for (const map_item& m : items) {
+        auto put = [&](const std::vector<uint8_t>& b) { entries.insert(entries.end(), b.begin(), b.end()); };
+        put(be32(m.start_sector));
+        entries.push_back(0);
+        entries.push_back(m.channel);
+        put(be16(place(audio, m.audio)));
+        put(be16(place(video, m.video)));
+        put(be16(place(data, m.data)));
+    }
+    const uint32_t audio_at = 8 + uint32_t(entries.size()), video_at = audio_at + uint32_t(audio.size()),
+                   data_at = video_at + uint32_t(video.size());
+    std::vector<uint8_t> body;
+    for (uint32_t w : {uint32_t(items.size()), audio_at, video_at, data_at})
+        for (uint8_t b : be16(w)) body.push_back(b);
+    body.insert(body.end(), entries.begin(), entries.end());
+    body.insert(body.end(), audio.begin(), audio.end());
+    body.insert(body.end(), video.begin(), video.end());
+    body.insert(body.end(), data.begin(), data.end());
+    return body;
+}
+
+void opening_stream(table& t, const std::vector<uint8_t>& block) {
+    t.declare({OPENING_STREAM, "", true, OPENING_SECTORS, 2});
+    std::vector<uint8_t> image = block;
+    image.resize(OPENING_SECTORS * 2048, 0);
+    for (uint32_t s = 0; s < OPENING_SECTORS; s++) {
+        uint8_t sm = SM_DATA | (s + 1 == OPENING_SECTORS ? SM_EOR | SM_EOF : 0);
+        t.sector(OPENING_STREAM, s, OPENING_CHANNEL, sm,
+                 std::vector<uint8_t>(image.begin() + long(s * 2048), image.begin() + long((s + 1) * 2048)),
+                 "opening block", true);
+    }
+    map_module(t, "open.map", map_body({{0, OPENING_CHANNEL, {}, {}, {0x00, OPENING_SECTORS}}}), "main");
+}
+
 }  // namespace
 
-table standard_table() {
+table standard_table(const std::vector<uint8_t>& opening_block) {
     table t;
     game_code(t);
     game_statics(t);
     bumper_file(t);
     intro_stream(t);
+    opening_stream(t, opening_block);
     return t;
 }
 
