@@ -171,6 +171,8 @@ TEST(CollisionHazards, DefeatLandingHurtAndDeath) {
         {"walk no power", 0, 6, 2, 0, 0, false, 0, 0, 0, 0, dies, 0},
         {"landing", 3, 5, 2, 0, 0, true, 0, 1, 0, 3, defeated, 8},
         {"landing, survives", 3, 6, 2, 0, 0, true, 0, 1, 1, 3, hurt, 8},
+        {"landing from the arc", 3, 4, 2, 0, 0, true, 0, 1, 0, 3, defeated, 8},
+        {"at the top, not stompable", 3, 3, 2, 0, 0, true, 0, 1, 0, 0, hurt, 3},
         {"rising stomp", 3, 2, 2, 0, 1, true, 0, 1, 0, 3, defeated, 2},
         {"rising, not stompable", 3, 2, 2, 0, 0, true, 0, 1, 0, 0, hurt, 2},
         {"descending, not above", 3, 5, 2, 0, 1, false, 0, 1, 0, 0, hurt, 5},

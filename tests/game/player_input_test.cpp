@@ -99,6 +99,26 @@ TEST(PointerRead, PressesBothButtonsAndThrowRequests) {
         });
 }
 
+// The device's button word comes with bit 15 set: only bits 0 and 1 are reduced to presses.
+TEST(PointerRead, OtherButtonBitsStayAsRead) {
+    gametest::both_ways(
+        [] {
+            prepare_input();
+            set_pw(po::state_row, 4);
+        },
+        [](std::vector<uint64_t>&) {
+            for (uint32_t want : {0x8001u, 0x8000u}) {
+                reading(0x8001, 383, 234);
+                guest_wl(C + gc::pointer_buttons, 0);
+                set_cw(gc::field_count, 2);
+                field();
+                // (The recording's word comes sign-extended; the low word is what counts here.)
+                EXPECT_EQ(guest_rl(C + gc::pointer_buttons) & 0xffff, want);
+                EXPECT_EQ(pw(po::both_buttons), 0u);
+            }
+        });
+}
+
 TEST(PointerRead, ThrowDelayStopsAtItsLowest) {
     for (int16_t delay : {int16_t(-32768), int16_t(-32767), int16_t(0)}) {
         gametest::both_ways(
