@@ -168,7 +168,7 @@ std::vector<bztest::rt_sector> stream_sectors(const stream_spec& s) {
         v.push_back(rt_sector::data_sector(0, std::vector<uint8_t>(16, uint8_t(k))));
     }
     while (v.size() < s.end_sector) v.push_back(rt_sector::data_sector(0, std::vector<uint8_t>(16, 0xdd)));
-    v.push_back(rt_sector::data_sector(0, {}, bztest::SM_EOR));
+    v.push_back(rt_sector::data_sector(0, {}, bztest::SM_EOR | bztest::SM_EOF));
     return v;
 }
 

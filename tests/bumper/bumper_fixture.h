@@ -102,7 +102,7 @@ void write_module_data();
 // on video channel 16, an end-of-record sector on channel 16. Record 2 (when pictures are
 // given): each picture's sectors on video channel 15 with an audio sector of channel 15 and
 // a data sector of channel 0 after each, then filler sectors of channel 0 up to the end
-// sector of channel 0 (at sector end_sector of the file).
+// sector of channel 0, the end of the record and of the file (at sector end_sector).
 struct stream_spec {
     std::vector<uint32_t> palette;        // item 2; item 1 holds its count unless words is set
     int64_t words = -1;

@@ -95,6 +95,9 @@ struct run_options {
     bool yielding = false;
     int press_after_steps = -1;  // press button 1 after this many cross-fade steps
     uint32_t resume = 0;         // the record's resume sector
+    uint32_t press_state = 3;    // or in state 4 or 5 (at once)
+    // After the abort: the position the stream reports, and the PCB's record count.
+    std::optional<uint32_t> position = std::nullopt, records = std::nullopt;
 };
 struct weight {
     char plane;
@@ -108,15 +111,19 @@ struct observed {
     std::vector<std::pair<uint32_t, uint32_t>> freed;  // F$SRtMem: size, address
     std::vector<uint32_t> seeks;
     uint32_t plays = 0, aborts = 0, child_a6 = 0;
+    uint32_t records_resumed = 0;  // the PCB's record count at the resumed play
     uint32_t lct[4] = {};
     uint32_t pointer_signal = 1;
     uint32_t ended = 0;
     uint8_t pcb_status = 0, pcb_submode = 0;
 };
 
-// The pointer's input for each field: button 1 once the script has pressed it.
+// The pointer's input for each field: button 1 once the script has pressed it, or as soon
+// as the intro is in the state the script waits for (its statics at press_statics).
 bool button_held = false;
+uint32_t press_statics = 0, press_state = 0;
 void scripted_input() {
+    if (press_statics && press_state != 3 && guest_rl(press_statics + 0x04f6) == press_state) button_held = true;
     input_state = input_state_t{};
     input_state.button1 = button_held;
 }
@@ -163,13 +170,14 @@ observed run_intro(const run_options& o) {
 
     int steps = 0;
     bool pressed = false;
-    hooks().script = [&](uint16_t code, uint32_t) -> std::optional<uint32_t> {
+    hooks().script = [&](uint16_t code, uint32_t pc_after_) -> std::optional<uint32_t> {
         const uint16_t fn = uint16_t(cpu.d[1]);
         if (os9_current_pid != 1) seen.child_a6 = cpu.a[6];
+        if (o.press_after_steps >= 0 && o.press_state != 3) press_statics = cpu.a[6] - 0x8000;
         if (code == 0x8e && fn == 0x56 && cpu.d[2] == 4 && uint16_t(cpu.d[4]) == 4) {
             seen.weights.push_back({uint16_t(cpu.d[3]) == t.fct_a ? 'A' : 'B', cpu.d[5] & 0xff});
             if (uint16_t(cpu.d[3]) == t.fct_b && guest_rl(cpu.a[6] - 0x8000 + 0x04f6) == 3) steps++;
-            if (o.press_after_steps >= 0 && steps > o.press_after_steps && !pressed) {
+            if (o.press_state == 3 && o.press_after_steps >= 0 && steps > o.press_after_steps && !pressed) {
                 button_held = true;
                 pressed = true;
             }
@@ -179,12 +187,23 @@ observed run_intro(const run_options& o) {
             seen.vsrs.push_back(cpu.d[6]);
         if (code == 0x29) seen.freed.push_back({cpu.d[0], cpu.a[2]});
         if (code == 0x88) seen.seeks.push_back(cpu.d[1]);
-        if (code == 0x8e && fn == 0x2d) seen.plays++;
-        if (code == 0x8e && fn == 0x31) seen.aborts++;
+        const uint32_t pcb = guest_rl(cpu.a[6] - 0x8000 + 0x0026);
+        if (code == 0x8e && fn == 0x2d && ++seen.plays == 3) seen.records_resumed = guest_rl(pcb + 4);
+        if (code == 0x8e && fn == 0x31) {
+            seen.aborts++;
+            if (o.records) guest_wl(pcb + 4, *o.records);
+        }
+        if (code == 0x8d && fn == 5 && o.position && seen.aborts) {
+            cpu.d[2] = *o.position;
+            cpu.c = 0;
+            return pc_after_;
+        }
         return std::nullopt;
     };
     // Fork and wait: the child runs to its exit inside the wait.
     button_held = false;
+    press_statics = 0;
+    press_state = o.press_state;
     void (*saved_input)() = device_front.poll_input;
     device_front.poll_input = scripted_input;
     bz::yield_every_backward_branch = o.yielding;
@@ -299,4 +318,60 @@ TEST(BumperScenario, APressWithAResumeSectorPlaysTheRestOfTheStream) {
     }
 }
 
+}  // namespace
+
+namespace {
+// Where the resumed play starts: the sector of the reported position, rounded toward zero,
+// when it is not below the resume sector, else the resume sector; the record count drops by
+// one only from above 1.
+TEST(BumperScenario, TheResumeFollowsThePositionAndTheRecordCount) {
+    constexpr uint32_t S = END_SECTOR - 40;
+    struct row {
+        uint32_t resume, position, records;
+        bool seek;
+        uint32_t records_resumed;
+    };
+    const row rows[] = {
+        {S, S * 2048, 1, false, 1},
+        {S, S * 2048 - 1, 2, true, 1},
+        {S, 0xffffffff, 1, true, 1},
+        {END_SECTOR, END_SECTOR * 2048 - 1, 0, true, 0},
+        {S, S * 2048 + 5000, 0xfffffffe, false, 0xfffffffe},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.position);
+        observed s =
+            run_intro({.press_after_steps = 10, .resume = r.resume, .position = r.position, .records = r.records});
+        EXPECT_EQ(s.status, 0x99au);
+        EXPECT_EQ(s.plays, 3u);
+        EXPECT_EQ(s.seeks.size(), r.seek ? 3u : 2u);
+        if (r.seek) {
+            EXPECT_EQ(s.seeks.back(), r.resume * 2048);
+        }
+        EXPECT_EQ(s.records_resumed, r.records_resumed);
+    }
+}
+
+// A press in state 4 fades plane B out from full weight with no sleeps between the steps
+// and aborts the play; a press after the play's end (state 5) neither aborts nor resumes.
+TEST(BumperScenario, APressAfterTheCrossFadeOrAfterTheEnd) {
+    for (bool yielding : {false, true}) {
+        SCOPED_TRACE(yielding ? "yielding" : "straight");
+        observed s = run_intro({.yielding = yielding, .press_after_steps = 0, .resume = 100, .press_state = 4});
+        expect_common(s);
+        EXPECT_EQ(s.status, 0x99au);
+        EXPECT_EQ(s.aborts, 1u);
+        std::vector<weight> want = cross_fade();
+        for (uint32_t w = 57; w >= 3 && w <= 57; w -= 6) want.push_back({'B', w});
+        want.push_back({'B', 0});
+        EXPECT_EQ(s.weights, want);
+
+        s = run_intro({.yielding = yielding, .press_after_steps = 0, .resume = 100, .press_state = 5});
+        expect_common(s);
+        EXPECT_EQ(s.status, 0x99au);
+        EXPECT_EQ(s.aborts, 0u);
+        EXPECT_EQ(s.plays, 2u);
+        EXPECT_EQ(s.weights.back(), (weight{'B', 0}));
+    }
+}
 }  // namespace
