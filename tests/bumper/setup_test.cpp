@@ -219,12 +219,13 @@ TEST(BumperStartPlay, AMissingItemFailsAfterThePlay) {
 }
 
 // A caller's PCB keeps its channels and its record count, with the intro's added; the small
-// block then holds only the ring.
+// block then holds only the ring. Picture sizes above the ring buffer's 3 sectors (or
+// negative ones) are clamped to 3.
 TEST(BumperStartPlay, ACallersPcbKeepsItsChannelsAndRecords) {
     real_routines real;
     stream_spec spec;
     spec.palette = std::vector<uint32_t>(64, 7);
-    spec.sizes = {3, 2};
+    spec.sizes = {4, 0xfffffffe};
     spec.buffers = 2;
     both_ways([&](std::vector<uint64_t>&) {
         play_ready p = ready_to_start(spec);
@@ -246,7 +247,7 @@ TEST(BumperStartPlay, ACallersPcbKeepsItsChannelsAndRecords) {
         EXPECT_EQ(guest_rl(p.small + 6), p.small + 7000);
         EXPECT_EQ(guest_rl(p.small + 7000 + 6), p.small);
         EXPECT_EQ(guest_rl(p.small + 14), 3u);
-        EXPECT_EQ(guest_rl(p.small + 7000 + 14), 2u);
+        EXPECT_EQ(guest_rl(p.small + 7000 + 14), 3u);
     });
 }
 
