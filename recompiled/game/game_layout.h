@@ -267,3 +267,15 @@ namespace eegg {
 constexpr uint32_t place = 10, sub_state = 40, cleared = 48;  // words of an eegg_record
 }  // namespace eegg
 }  // namespace game
+
+// Fields of the game's main, the signal handler and the main loop.
+namespace game {
+namespace statics {
+constexpr uint32_t signal_routine = 0x2512;  // long: signal_handler's address (initialised data)
+constexpr uint32_t seek_done = 0x2210;       // long: the routine that signal 0xFB00 calls
+}  // namespace statics
+namespace gc {
+constexpr uint32_t sound_request = 84;    // word: an effect to play after an eegg handler; 0 none
+constexpr uint32_t puzzle_solved = 2074;  // word: set by the stage's puzzle routine
+}  // namespace gc
+}  // namespace game
