@@ -7,6 +7,7 @@
 
 #include "recompiled/game/flow/loop.h"
 #include "recompiled/game/game_layout.h"
+#include "runtime/dispatch.h"
 #include "runtime/hooks.h"
 #include "tests/game/flow26_fixture.h"
 
@@ -176,6 +177,21 @@ TEST_F(Flow26Signal, KeyboardQueuesThePauseOnlyForThePauseKey) {
                 gametest::expect_kept(0x0001);
             });
     }
+}
+
+// The stand-ins take the place of the program's own routines while these tests run: cd_play
+// is built, yet the call reaches the recording stand-in.
+constexpr uint32_t CD_PLAY_PC = 0x101324;
+TEST_F(Flow26Signal, StandInsOverrideTheProgramsRoutines) {
+    gametest::both_ways_body([](std::vector<uint64_t>&) {
+        ASSERT_NE(gametest::program_routine(CD_PLAY_PC), nullptr);
+        uint32_t pc = CD_PLAY_PC;
+        EXPECT_NE(lookup_host_routine(pc), gametest::program_routine(CD_PLAY_PC));
+        bztest::call_c(CD_PLAY_PC, {0, 0x300, 1, 2, 3, 4});
+        ASSERT_EQ(w().calls.size(), 1u);
+        EXPECT_EQ(w().calls[0].pc, CD_PLAY_PC);
+        EXPECT_EQ(guest_rb(STATICS + game::statics::cd_busy), 0) << "the program's cd_play did not run";
+    });
 }
 
 // ---- main
