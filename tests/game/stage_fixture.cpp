@@ -194,12 +194,13 @@ void stub_stage_start() {
           sp::quenly_hat_spit, sp::sfb_eegg_det, sp::jump_coll_det, sp::room_coll_det, sp::scoring, sp::puzzle,
           sp::dc_relea, sp::sigmask, sp::dc_ssig});
     w().answers[sp::exit] = [](const lib_call&) { return answer{0, true}; };
-    // The tick count is the pointer script's: the service leaves it alone.
-    core_hooks.service = [] { cpu.deadline = cpu.counter; };
+    hold_ticks();
     script_pointer({});
     const uint32_t plain[5] = {0x10799e, 0x10799e, 0x10799e, 0x10799e, 0x10799e};
     pass_table(plain);
 }
+
+void hold_ticks() { core_hooks.service = [] { cpu.deadline = cpu.counter; }; }
 
 void pass_table(const uint32_t (&variants)[5]) {
     for (uint32_t i = 0; i < 5; i++) guest_ww(PASS_TABLE + 2 * i, uint16_t(variants[i] - PASS_TABLE));

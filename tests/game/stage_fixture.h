@@ -82,6 +82,8 @@ struct stage_data {
 void build_stage(const stage_data& d);
 uint32_t eegg_record(uint32_t i);
 void stub_stage_start();
+// The tick count is the tests' own: the run loop's service only sets the deadline.
+void hold_ticks();
 constexpr uint32_t PASS_TABLE = 0x107a3c;
 // The pass table: the variant for cases 0-4 (0x10799e, 0x1079a6, 0x1079c2, 0x1079ee).
 void pass_table(const uint32_t (&variants)[5]);

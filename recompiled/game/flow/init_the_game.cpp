@@ -39,10 +39,7 @@ void stage_data_fault(const char* what, uint32_t id) {
     log_msg(1, "init_the_game: the stage data give %s %u, outside 0..63 or not defined: left without a handler",
             what, unsigned(id & 0xffff));
 }
-// pt_coord(path, +1136, +1144, +1152) and what it read.
-void read_pointer() {
-    args(path(), cpu.a[2] + gc::pointer_buttons, {cpu.a[2] + gc::pointer_x, cpu.a[2] + gc::pointer_y});
-}
+// What pt_coord read.
 uint8_t buttons() { return guest_rb(cpu.a[2] + gc::pointer_buttons + 3); }
 int32_t sx() { return int32_t(guest_rl(cpu.a[2] + gc::pointer_x)); }
 int32_t sy() { return int32_t(guest_rl(cpu.a[2] + gc::pointer_y)); }
@@ -315,7 +312,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     cpu.d[4] = alu_logic<32>(0);
     goto release_test;
     BZ_LABEL(release_read, 6);    // read the pointer
-    read_pointer();
+    pointer_args();
     BZ_CALL_PC(stagepc::pt_coord, release_seen);
     BZ_LABEL(release_seen, 3);    // a button down starts the count again
     drop(2);
@@ -350,7 +347,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     alu_logic<16>(guest_rw(cpu.a[5] + BLINK_COUNT));
     if (cc_ne()) BZ_LOOP(sleep_call);
     BZ_LABEL(title_read, 6);
-    read_pointer();
+    pointer_args();
     BZ_CALL_PC(stagepc::pt_coord, push_down);
     BZ_LABEL(push_down, 4);       // y > 238 with button 2, free: the save screens
     drop(2);
@@ -556,7 +553,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(menu_idle_set, 3);
     guest_wl(cpu.a[5] + IDLE_DEADLINE, ticks() + IDLE_TICKS);
     BZ_LABEL(menu_loop, 6);       // read the pointer
-    read_pointer();
+    pointer_args();
     BZ_CALL_PC(stagepc::pt_coord, menu_read);
     BZ_LABEL(menu_read, 3);       // x or y above 90: back ; below 10: forward ; else blink
     drop(2);
@@ -649,7 +646,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(menu_tick_over, 4);
     if (int32_t(ticks()) >= int32_t(guest_rl(cpu.a[5] + TICK_MARK))) goto menu_idle;
     BZ_LABEL(menu_tick_read, 6);
-    read_pointer();
+    pointer_args();
     BZ_CALL_PC(stagepc::pt_coord, menu_tick_seen);
     BZ_LABEL(menu_tick_seen, 2);
     drop(2);
@@ -965,14 +962,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(released_1, 2);
     cpu.d[0] = path();
     BZ_CALL_PC(stagepc::dc_relea, music_wait);
-    BZ_LABEL(music_wait, 3);      // until cd_mix has started the sound map
-    alu_logic<8>(guest_rb(cpu.a[2] + gc::sound_start));
-    if (cc_eq()) goto music_on;
-    BZ_LABEL(music_poll, 2);
-    cpu.d[0] = alu_logic<32>(3);
-    BZ_CALL_PC(stagepc::ds_dispatch_execute, music_polled);
-    BZ_LABEL(music_polled, 1);
-    BZ_LOOP(music_wait);
+    BZ_MUSIC_WAIT_(music_on)
     BZ_LABEL(music_on, 5);        // dc_wrfi(path, FCT A, 3, plane order 0)
     args(path(), fct_a(), {3, 0xC2000000});
     BZ_CALL_PC(stagepc::dc_wrfi, ordered);
@@ -980,13 +970,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     drop(2);
     cpu.d[0] = alu_logic<32>(1);
     BZ_CALL_PC(stagepc::sigmask, masked);
-    BZ_LABEL(masked, 5);          // dc_ssig(path, 0x100, 0)
-    args(path(), 0x100, {0});
-    BZ_CALL_PC(stagepc::dc_ssig, armed);
-    BZ_LABEL(armed, 3);           // sigmask(0)
-    drop(1);
-    cpu.d[0] = alu_logic<32>(0);
-    BZ_CALL_PC(stagepc::sigmask, unmasked);
+    BZ_ARM_PLAYER_SIGNAL_(unmasked)
     BZ_LABEL(unmasked, 1);        // +2098 = 1 (then unlk ; movem ; moveq #0,d0 ; rts)
     guest_ww(cpu.a[2] + gc::pause_state, 1);
     BZ_LABEL(done, 4);

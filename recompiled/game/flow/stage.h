@@ -62,4 +62,60 @@ inline uint32_t start_word(uint32_t o, bool skip) {
     return (dcw::start | (ctx_l(o) & 0x00ffffff)) + (skip ? dcw::skip_bytes : 0);
 }
 inline bool skips_lines() { return ctx_w(gc::display_mode) == 0; }
+// pt_coord(path, +1136, +1144, +1152).
+inline void pointer_args() {
+    args(ctx_l(gc::video_path), context() + gc::pointer_buttons,
+         {context() + gc::pointer_x, context() + gc::pointer_y});
+}
+inline bool button_down() { return guest_rb(context() + gc::pointer_buttons + 3) & 3; }
 }  // namespace game::stage
+
+// The skippable wait of the animations: the pointer read, out when the play is over or a
+// button is down, else ds_dispatch_execute(3) and again; then ds_dispatch_execute(3),
+// ds_abort, ds_dispatch_execute(3), which returns to `then`.
+#define BZ_SKIPPABLE_WAIT_(then)                                                                   \
+    BZ_LABEL(watch, 6);                                                                            \
+    pointer_args();                                                                                \
+    BZ_CALL_PC(stagepc::pt_coord, watched);                                                        \
+    BZ_LABEL(watched, 3);                                                                          \
+    drop(2);                                                                                       \
+    alu_logic<8>(guest_rb(bz::static_addr(statics::cd_busy)));                                     \
+    if (cc_eq()) goto watch_end;                                                                   \
+    BZ_LABEL(watch_buttons, 3);                                                                    \
+    if (button_down()) goto watch_end;                                                             \
+    BZ_LABEL(watch_poll, 2);                                                                       \
+    cpu.d[0] = alu_logic<32>(3);                                                                   \
+    BZ_CALL_PC(stagepc::ds_dispatch_execute, watch_polled);                                        \
+    BZ_LABEL(watch_polled, 1);                                                                     \
+    BZ_LOOP(watch);                                                                                \
+    BZ_LABEL(watch_end, 2);                                                                        \
+    cpu.d[0] = alu_logic<32>(3);                                                                   \
+    BZ_CALL_PC(stagepc::ds_dispatch_execute, abort);                                               \
+    BZ_LABEL(abort, 1);                                                                            \
+    BZ_CALL_PC(stagepc::ds_abort, aborted);                                                        \
+    BZ_LABEL(aborted, 2);                                                                          \
+    cpu.d[0] = alu_logic<32>(3);                                                                   \
+    BZ_CALL_PC(stagepc::ds_dispatch_execute, then);
+
+// Deferred calls polled while the sound-map start byte is set (cd_mix clears it when the
+// map's output starts); then on at `then`.
+#define BZ_MUSIC_WAIT_(then)                                                                       \
+    BZ_LABEL(music_wait, 3);                                                                       \
+    alu_logic<8>(guest_rb(context() + gc::sound_start));                                           \
+    if (cc_eq()) goto then;                                                                        \
+    BZ_LABEL(music_poll, 2);                                                                       \
+    cpu.d[0] = alu_logic<32>(3);                                                                   \
+    BZ_CALL_PC(stagepc::ds_dispatch_execute, music_polled);                                        \
+    BZ_LABEL(music_polled, 1);                                                                     \
+    BZ_LOOP(music_wait);
+
+// After sigmask(1) has returned to `masked`: dc_ssig(path, 0x100, 0) for the next field,
+// then sigmask(0), which returns to `then`.
+#define BZ_ARM_PLAYER_SIGNAL_(then)                                                                \
+    BZ_LABEL(masked, 5);                                                                           \
+    args(ctx_l(gc::video_path), 0x100, {0});                                                       \
+    BZ_CALL_PC(stagepc::dc_ssig, armed);                                                           \
+    BZ_LABEL(armed, 3);                                                                            \
+    drop(1);                                                                                       \
+    cpu.d[0] = alu_logic<32>(0);                                                                   \
+    BZ_CALL_PC(stagepc::sigmask, then);
