@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/game/play_screens_fixture.h"
+#include "tests/game/screens_fixture.h"
 
 namespace {
 
@@ -18,17 +19,7 @@ constexpr uint32_t SAVE_BUF = 0x1c0000, PICTURE = 0x640000, PLANE_B = 0x660000, 
 constexpr uint32_t DRAWING = BUFFER_2 + 7680;
 
 // The save file the stand-ins of the screens read and nvram_open_write writes.
-struct save_file {
-    std::vector<uint8_t> b = std::vector<uint8_t>(62, 0);
-    void score(int i, const char* name, uint32_t s) {
-        for (int k = 0; k < 3; k++) b[size_t(3 * i + k)] = uint8_t(name[k]);
-        for (int k = 0; k < 4; k++) b[size_t(16 + 4 * i + k)] = uint8_t(s >> (24 - 8 * k));
-    }
-    void slot(int i, const char* name, uint16_t word) {
-        for (int k = 0; k < 3; k++) b[size_t(36 + 3 * i + k)] = uint8_t(name[k]);
-        b[size_t(52 + 2 * i)] = uint8_t(word >> 8), b[size_t(53 + 2 * i)] = uint8_t(word);
-    }
-};
+using save_file = screenstest::save_record;
 struct world {
     save_file file;
     std::vector<std::vector<uint8_t>> writes;

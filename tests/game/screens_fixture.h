@@ -63,6 +63,19 @@ std::string save_path(const bztest::temp_dir& dir);
 std::vector<uint8_t> read_file(const std::string& path);
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// A save record built field by field: high-score rows and save slots.
+struct save_record {
+    std::vector<uint8_t> b = std::vector<uint8_t>(62, 0);
+    void score(int i, const char* name, uint32_t score) {
+        for (int k = 0; k < 3; k++) b[size_t(3 * i + k)] = uint8_t(name[k]);
+        for (int k = 0; k < 4; k++) b[size_t(16 + 4 * i + k)] = uint8_t(score >> (24 - 8 * k));
+    }
+    void slot(int i, const char* name, uint16_t word) {
+        for (int k = 0; k < 3; k++) b[size_t(36 + 3 * i + k)] = uint8_t(name[k]);
+        b[size_t(52 + 2 * i)] = uint8_t(word >> 8), b[size_t(53 + 2 * i)] = uint8_t(word);
+    }
+};
+
 inline std::string guest_text(uint32_t a, size_t max = 300) {
     std::string s;
     while (s.size() < max && guest_rb(a)) s += char(guest_rb(a++));

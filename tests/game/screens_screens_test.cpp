@@ -34,18 +34,6 @@ std::string number(uint32_t v, int n) {
     return s;
 }
 
-struct save_record {
-    std::vector<uint8_t> b = std::vector<uint8_t>(62, 0);
-    void score(int i, const char* name, uint32_t score) {
-        for (int k = 0; k < 3; k++) b[size_t(3 * i + k)] = uint8_t(name[k]);
-        for (int k = 0; k < 4; k++) b[size_t(16 + 4 * i + k)] = uint8_t(score >> (24 - 8 * k));
-    }
-    void slot(int i, const char* name, uint16_t word) {
-        for (int k = 0; k < 3; k++) b[size_t(36 + 3 * i + k)] = uint8_t(name[k]);
-        b[size_t(52 + 2 * i)] = uint8_t(word >> 8), b[size_t(53 + 2 * i)] = uint8_t(word);
-    }
-};
-
 // What the high-score screen draws for a record, and the restore screen.
 std::vector<blit> high_score_texts(const save_record& r) {
     std::vector<blit> v = {{FONT, at(87, 120), 1, "HIGH SCORE"}};

@@ -151,9 +151,9 @@ constexpr uint16_t GH_SAVE_SAVES = 0x0316;  // D1, D2, D4, A0, A1
     cpu.d[0] = alu_logic<32>(a);                                                                     \
     cpu.d[1] = alu_logic<32>(b);                                                                     \
     BZ_FAR_CALL(guest_call, screens_lib::ldiv, ret)
-// A row opened for editing (with the button or a right move), up to its label: the current
-// stage and level + 1 at 232 and 292, the label at 122; `load` then fills name_edit.
-#define OPEN_ROW(p, label)                                                                           \
+// A row opened for editing (with the button or a right move): the current stage and level
+// + 1 drawn at 232 and 292; the row's label at 122; name_edit loaded from the slot.
+#define ROW_NUMBERS(p)                                                                              \
     set_b(CURSOR, SPACE);                                                                            \
     NUMBER(shown_stage(sext16(guest_rw(rec() + pr::stage))), p##_stage_text);                        \
     BZ_LABEL(p##_stage_text, 4);                                                                     \
@@ -165,12 +165,14 @@ constexpr uint16_t GH_SAVE_SAVES = 0x0316;  // D1, D2, D4, A0, A1
     BZ_LABEL(p##_level_text, 4);                                                                     \
     cpu.a[7] += 4;                                                                                   \
     DRAW_AT_ROW(loc(NAME), 292, 0, p##_level_pos, p##_level_drawn);                                  \
-    BZ_LABEL(p##_level_drawn, 4);                                                                    \
-    cpu.a[7] += 8;                                                                                   \
+    BZ_LABEL(p##_level_drawn, 1);                                                                    \
+    cpu.a[7] += 8
+#define ROW_LABEL(p, label)                                                                   \
     DRAW_AT_ROW(label, 122, 0, p##_label_pos, p##_label_drawn);                                      \
-    BZ_LABEL(p##_label_drawn, 3); /* addq.l #8,a7 ; k = row / 10 - 14 */                             \
-    cpu.a[7] += 8;                                                                                   \
-    DIVIDE(l_l(ROW), 10, p##_slot_found);                                                            \
+    BZ_LABEL(p##_label_drawn, 1); /* addq.l #8,a7 */                                                 \
+    cpu.a[7] += 8
+#define ROW_NAME(p)                                                                                 \
+    DIVIDE(l_l(ROW), 10, p##_slot_found); /* k = row / 10 - 14 */                                    \
     BZ_LABEL(p##_slot_found, 4); /* name_edit = the slot's three name bytes, one by one */            \
     set_l(SCRATCH, slot_of_quotient());                                                              \
     set_b(NAME, guest_rb(l_l(SAVE_BUF) + SLOT_NAME + 3 * l_l(SCRATCH)));                              \
@@ -275,32 +277,32 @@ constexpr uint16_t GH_SAVE_SAVES = 0x0316;  // D1, D2, D4, A0, A1
     X(b_centred, 0x1057a8) X(b_failed, 0x1057ba) X(b_ok, 0x1057cc) X(b_exit_row, 0x1057de) \
     X(b_column, 0x1057f0) X(b_save_field, 0x105802) X(b_open_test, 0x105814) X(b_open, 0x105826) \
     X(b_stage_text, 0x105838) X(b_stage_pos, 0x10584a) X(b_stage_drawn, 0x10585c) X(b_level_text, 0x10586e) \
-    X(b_level_pos, 0x105880) X(b_level_drawn, 0x105892) X(b_label_pos, 0x1058a4) X(b_label_drawn, 0x1058b6) \
-    X(b_slot_found, 0x1058c8) X(b_second_char, 0x1058da) X(b_third_char, 0x1058ec) X(b_advance, 0x1058fe) \
-    X(b_advance_pos, 0x105910) X(b_advance_drawn, 0x105922) X(b_to_save, 0x105934) X(b_save_text, 0x105946) \
-    X(b_next, 0x105958) X(b_store, 0x10596a) X(b_stored, 0x10597c) X(b_load, 0x10598e) \
-    X(b_loaded, 0x1059a0) X(b_a, 0x1059b2) X(b_blink, 0x1059c4) X(b_release, 0x1059d6) \
-    X(b_reread, 0x1059e8) X(b_reread_done, 0x1059fa) X(b_renew, 0x105a0c) X(dimming, 0x105a3e) \
-    X(s_dim, 0x105a5c) X(s_dim_b, 0x105a7a) X(s_dimmed, 0x105a98) X(s_bright, 0x105ab6) \
-    X(s_bright_b, 0x105ad4) X(s_brightened, 0x105af2) X(pass_end, 0x105b10) X(left_screen, 0x105b2e) \
-    X(save, 0x105b4c) X(save_slot, 0x105b6a) X(save_name, 0x105b88) X(save_progress, 0x105ba6) \
-    X(high_scores, 0x105bc4) X(hs_cleared, 0x105be6) X(hs_shown, 0x105c08) X(hs_insert, 0x105c2a) \
-    X(ins_test, 0x105c4c) X(ins_rank, 0x105c6e) X(ins_compare, 0x105c90) X(ins_move, 0x105cb2) \
-    X(ins_move_score, 0x105cd4) X(ins_stop, 0x105cf6) X(ins_done, 0x105d18) X(ins_aaa, 0x105d3a) \
-    X(ins_initials, 0x105d5c) X(ins_score, 0x105d7e) X(hs_written, 0x105da0) X(hs_cleared_2, 0x105dc2) \
-    X(entry, 0x105df2) X(e_texts, 0x105e04) X(e_prompt, 0x105e16) X(e_prompted, 0x105e28) \
-    X(e_label_pos, 0x105e3a) X(e_label_drawn, 0x105e4c) X(e_first_char, 0x105e5e) X(e_centre, 0x105e70) \
-    X(e_centred, 0x105e82) X(e_failed, 0x105e94) X(e_ok, 0x105ea6) X(e_first_read, 0x105eb8) \
-    X(e_renewed, 0x105eca) X(e_loop, 0x105edc) X(e_down, 0x105eee) X(e_down_centred, 0x105f00) \
-    X(e_down_failed, 0x105f12) X(e_down_ok, 0x105f24) X(e_down_char, 0x105f36) X(e_down_pos, 0x105f48) \
-    X(e_down_drawn, 0x105f5a) X(e_down_wrap, 0x105f6c) X(e_down_set, 0x105f7e) X(e_down_renew, 0x105f90) \
-    X(e_up_test, 0x105fa2) X(e_up, 0x105fb4) X(e_up_centred, 0x105fc6) X(e_up_failed, 0x105fd8) \
-    X(e_up_ok, 0x105fea) X(e_up_char, 0x105ffc) X(e_up_pos, 0x10600e) X(e_up_drawn, 0x106020) \
-    X(e_up_wrap, 0x106032) X(e_up_set, 0x106044) X(e_up_renew, 0x106056) X(e_left_test, 0x106068) \
-    X(e_left, 0x10607a) X(e_left_centred, 0x10608c) X(e_left_failed, 0x10609e) X(e_left_ok, 0x1060b0) \
-    X(e_left_pos, 0x1060c2) X(e_left_drawn, 0x1060d4) X(e_left_save, 0x1060e6) X(e_left_keep, 0x1060f8) \
-    X(e_left_kept, 0x10610a) X(e_left_step, 0x10611c) X(e_left_first, 0x10612e) X(e_left_load, 0x106140) \
-    X(e_left_loaded, 0x106152) X(e_left_renew, 0x106164) X(e_right_test, 0x106176) \
+    X(b_level_pos, 0x105880) X(b_level_drawn, 0x105892) X(b_slot_found, 0x1058a4) \
+    X(b_second_char, 0x1058b6) X(b_third_char, 0x1058c8) X(b_label_pos, 0x1058da) \
+    X(b_label_drawn, 0x1058ec) X(b_advance, 0x1058fe) X(b_advance_pos, 0x105910) \
+    X(b_advance_drawn, 0x105922) X(b_to_save, 0x105934) X(b_save_text, 0x105946) X(b_next, 0x105958) \
+    X(b_store, 0x10596a) X(b_stored, 0x10597c) X(b_load, 0x10598e) X(b_loaded, 0x1059a0) X(b_a, 0x1059b2) \
+    X(b_blink, 0x1059c4) X(b_release, 0x1059d6) X(b_reread, 0x1059e8) X(b_reread_done, 0x1059fa) \
+    X(b_renew, 0x105a0c) X(dimming, 0x105a3e) X(s_dim, 0x105a5c) X(s_dim_b, 0x105a7a) X(s_dimmed, 0x105a98) \
+    X(s_bright, 0x105ab6) X(s_bright_b, 0x105ad4) X(s_brightened, 0x105af2) X(pass_end, 0x105b10) \
+    X(left_screen, 0x105b2e) X(save, 0x105b4c) X(save_slot, 0x105b6a) X(save_name, 0x105b88) \
+    X(save_progress, 0x105ba6) X(high_scores, 0x105bc4) X(hs_cleared, 0x105be6) X(hs_shown, 0x105c08) \
+    X(hs_insert, 0x105c2a) X(ins_test, 0x105c4c) X(ins_rank, 0x105c6e) X(ins_compare, 0x105c90) \
+    X(ins_move, 0x105cb2) X(ins_move_score, 0x105cd4) X(ins_stop, 0x105cf6) X(ins_done, 0x105d18) \
+    X(ins_aaa, 0x105d3a) X(ins_initials, 0x105d5c) X(ins_score, 0x105d7e) X(hs_written, 0x105da0) \
+    X(hs_cleared_2, 0x105dc2) X(entry, 0x105df2) X(e_texts, 0x105e04) X(e_prompt, 0x105e16) \
+    X(e_prompted, 0x105e28) X(e_label_pos, 0x105e3a) X(e_label_drawn, 0x105e4c) X(e_first_char, 0x105e5e) \
+    X(e_centre, 0x105e70) X(e_centred, 0x105e82) X(e_failed, 0x105e94) X(e_ok, 0x105ea6) \
+    X(e_first_read, 0x105eb8) X(e_renewed, 0x105eca) X(e_loop, 0x105edc) X(e_down, 0x105eee) \
+    X(e_down_centred, 0x105f00) X(e_down_failed, 0x105f12) X(e_down_ok, 0x105f24) X(e_down_char, 0x105f36) \
+    X(e_down_pos, 0x105f48) X(e_down_drawn, 0x105f5a) X(e_down_wrap, 0x105f6c) X(e_down_set, 0x105f7e) \
+    X(e_down_renew, 0x105f90) X(e_up_test, 0x105fa2) X(e_up, 0x105fb4) X(e_up_centred, 0x105fc6) \
+    X(e_up_failed, 0x105fd8) X(e_up_ok, 0x105fea) X(e_up_char, 0x105ffc) X(e_up_pos, 0x10600e) \
+    X(e_up_drawn, 0x106020) X(e_up_wrap, 0x106032) X(e_up_set, 0x106044) X(e_up_renew, 0x106056) \
+    X(e_left_test, 0x106068) X(e_left, 0x10607a) X(e_left_centred, 0x10608c) X(e_left_failed, 0x10609e) \
+    X(e_left_ok, 0x1060b0) X(e_left_pos, 0x1060c2) X(e_left_drawn, 0x1060d4) X(e_left_save, 0x1060e6) \
+    X(e_left_keep, 0x1060f8) X(e_left_kept, 0x10610a) X(e_left_step, 0x10611c) X(e_left_first, 0x10612e) \
+    X(e_left_load, 0x106140) X(e_left_loaded, 0x106152) X(e_left_renew, 0x106164) X(e_right_test, 0x106176) \
     X(e_button_test, 0x106188) X(e_right, 0x10619a) X(e_right_centred, 0x1061ac) \
     X(e_right_failed, 0x1061be) X(e_right_ok, 0x1061d0) X(e_right_cell, 0x1061e2) X(e_right_pos, 0x1061f4) \
     X(e_right_drawn, 0x106206) X(e_right_column, 0x106218) X(e_right_to_save, 0x10622a) \
@@ -768,7 +770,9 @@ BZ_ROUTINE(gh_save, "gh_save", GH_SAVE_LABELS) {
     alu_cmp<32>(l_l(ROW), EXIT_ROW);
     if (cc_eq()) goto right_renew;
     BZ_LABEL(right_open, 6);
-    OPEN_ROW(right, OPEN_LABEL);
+    ROW_NUMBERS(right);
+    ROW_LABEL(right, OPEN_LABEL);
+    ROW_NAME(right);
     goto right_char;
     BZ_LABEL(right_other, 2);
     alu_cmp<32>(l_l(COLUMN), SAVE_FIELD);
@@ -828,7 +832,9 @@ BZ_ROUTINE(gh_save, "gh_save", GH_SAVE_LABELS) {
     alu_cmp<32>(l_l(COLUMN), ROW_COLUMN);
     if (cc_ne()) goto b_advance;
     BZ_LABEL(b_open, 6);
-    OPEN_ROW(b, BUTTON_LABEL);
+    ROW_NUMBERS(b);
+    ROW_NAME(b);
+    ROW_LABEL(b, BUTTON_LABEL);
     BZ_LABEL(b_advance, 3);
     DRAW_AT_ROW(loc(CURSOR), l_l(COLUMN), 0, b_advance_pos, b_advance_drawn);
     BZ_LABEL(b_advance_drawn, 4);
@@ -1209,7 +1215,9 @@ BZ_ROUTINE(gh_save, "gh_save", GH_SAVE_LABELS) {
 #undef CLEAR_AREA
 #undef NUMBER
 #undef DIVIDE
-#undef OPEN_ROW
+#undef ROW_NUMBERS
+#undef ROW_LABEL
+#undef ROW_NAME
 #undef ADVANCE
 
 }  // namespace game
