@@ -279,3 +279,11 @@ constexpr uint32_t sound_request = 84;    // word: an effect to play after an ee
 constexpr uint32_t puzzle_solved = 2074;  // word: set by the stage's puzzle routine
 }  // namespace gc
 }  // namespace game
+
+// Fields of the stars and the small fireballs.
+namespace game {
+namespace statics {
+constexpr uint32_t edge_active = 0xb42, edge_kind = 0xb44, edge_floor = 0xb46, edge_y = 0xb48;  // words
+constexpr uint32_t edge_x = 0xb4a, edge_count = 0xb4c, edge_toggle = 0xb4e, edge_hold = 0xb50;
+}  // namespace statics
+}  // namespace game

@@ -13,7 +13,10 @@ namespace {
 // no answer set for its pc, a call goes on to the program's own routine when it has one.
 constexpr uint32_t ROOM_PCS[] = {game::rooms_pc::memset, game::rooms_pc::ds_dispatch, game::rooms_pc::dm,
                                  game::rooms_pc::ddm,    game::rooms_pc::playAFX,     game::rooms_pc::scoring,
-                                 HANDLERS[0],            HANDLERS[1],                 HANDLERS[2]};
+                                 HANDLERS[0],            HANDLERS[1],                 HANDLERS[2],
+                                 SPRITES[0],             SPRITES[1],                  SPRITES[2],
+                                 SPRITES[3],             SPRITES[4],                  SPRITES[5],
+                                 SPRITES[6]};
 uint32_t room_stand_in(uint32_t pc) {
     if (!gametest::w().answers.count(pc))
         if (host_routine r = gametest::program_routine(pc)) return r(pc);

@@ -17,6 +17,8 @@ constexpr uint32_t PATH = 7, FCT_A = 3, FCT_B = 4;
 // Guest pcs of recording stand-ins for handlers of objects: inside the recompiled range
 // (the index covers no other) at words of a switch table, where no routine has a label.
 constexpr uint32_t HANDLERS[3] = {0x1033ea, 0x1033ec, 0x1033ee};
+// The fireball's compiled sprites: the erase, then the six pictures.
+constexpr uint32_t SPRITES[7] = {0x115de6, 0x1157d4, 0x1158dc, 0x1159ee, 0x115ad8, 0x115bee, 0x115d00};
 
 inline uint32_t statics(uint32_t o) { return gametest::STATICS + o; }
 inline uint32_t ctx(uint32_t o) { return gametest::CONTEXT + o; }

@@ -76,8 +76,8 @@ inline void next_floor() {
 #define SWITCH_NEEDED_LABELS(X)                                                                  \
     X(start, 0x103384) X(stage, 0x103396) X(row_2, 0x10339c) X(row_5, 0x1033a2) X(row_8, 0x1033a6) \
     X(none, 0x1033aa) X(two, 0x1033ae) X(stages, 0x1033b2) X(row_test, 0x1033b8)                  \
-    X(table_9, 0x1033c0) X(table_rows, 0x1033ca) X(other, 0x1033d4) X(done, 0x1033e2)            \
-    X(result_0, 0x1033f8) X(result_1, 0x1033fc) X(result_2, 0x103400)
+    X(table_9, 0x1033c0) X(table_rows, 0x1033ca) X(other, 0x1033d4) X(result_0, 0x1033f8)        \
+    X(result_1, 0x1033fc) X(result_2, 0x103400) X(done, 0x103426)
 BZ_ROUTINE(switch_needed, "switch_needed", SWITCH_NEEDED_LABELS) {
     BZ_ENTRY(SWITCH_NEEDED_LABELS);
     BZ_LABEL(start, 4);                // movem.l d2/a0,-(a7) ; movea.l d0,a0 ; a0 = the player record
@@ -128,9 +128,6 @@ picked:
     BZ_LABEL(other, 2);                // moveq #1,d0 ; bra.s done: a stage the tables do not name
     cpu.d[0] = alu_logic<32>(1);
     goto done;
-    BZ_LABEL(done, 2);                 // movem.l (a7)+,d2/a0 ; rts
-    bz::movem_pop(NEEDED_SAVES);
-    BZ_RTS();
     BZ_LABEL(result_0, 2);             // clr.l d0 ; bra.s done
     cpu.d[0] = alu_logic<32>(0);
     goto done;
@@ -140,6 +137,9 @@ picked:
     BZ_LABEL(result_2, 2);             // moveq #2,d0 ; bra.s done
     cpu.d[0] = alu_logic<32>(2);
     goto done;
+    BZ_LABEL(done, 2);                 // movem.l (a7)+,d2/a0 ; rts
+    bz::movem_pop(NEEDED_SAVES);
+    BZ_RTS();
 }
 
 // elev_switch: D0 = game_context, D1 = mode (word). Mode not 0: records the layout's

@@ -11,20 +11,15 @@ constexpr uint16_t DETECT_SAVES = 0x0704;  // D2/A0-A2
 constexpr uint16_t GRANT_SAVES = 0x1ffc;   // D2-D7/A0-A4
 constexpr uint32_t EEGG_TABLE = 0x102de8;  // the grant's switch table, 13 entries
 constexpr uint16_t LAST_REWARD = 12;
-constexpr uint16_t JUMP_HOLD = 6, DOOR_HOLD = 4, HALF_STEPS = 4;
+constexpr uint16_t JUMP_HOLD = 6, DOOR_HOLD = 4;
 constexpr uint32_t AFX_COIN = 6, AFX_LIFE = 8, AFX_POWER = 11;
 constexpr uint32_t DOOR_ROW = 4, ACTOR = 10, HIT = 4, ERASE = 1;
 constexpr int16_t MAX_LIVES = 99;
 constexpr uint16_t SPARKLE_SHORT = 1000, SPARKLE_LONG = 7200, FLASH = 36;
 
-inline uint32_t st(uint32_t o) { return bz::static_addr(o); }
-inline void dec_static(uint32_t o) { guest_ww(st(o), alu_sub<16>(guest_rw(st(o)), 1)); }
-// d0 := field (shift, width 3 or 4 bits) of the descriptor in d2.
-inline void descriptor_field(uint32_t shift, uint32_t mask) {
-    set_word(cpu.d[0], alu_logic<16>(cpu.d[2]));
-    set_word(cpu.d[0], op_lsr_w(cpu.d[0], shift));
-    set_word(cpu.d[0], alu_logic<16>(cpu.d[0] & mask));
-}
+using rooms::dec_static;
+using rooms::descriptor_field;
+using rooms::st;
 // d0 := the layout cell address of the descriptor's floor and column.
 inline void descriptor_cell() {
     descriptor_field(3, 7);
@@ -43,8 +38,6 @@ inline void detector_start(uint32_t hold, uint32_t flag) {
     dec_static(hold);
     alu_tst<16>(guest_rw(cpu.a[5] + flag));
 }
-// One find's count: kind 4 takes two finds (the toggle) per count.
-inline void half_step(uint32_t toggle) { guest_ww(st(toggle), alu_logic<16>(guest_rw(st(toggle)) ^ 1)); }
 // a3 := record d2 of the eegg block.
 inline void actor_record() {
     set_word(cpu.d[0], alu_logic<16>(cpu.d[2]));
@@ -66,35 +59,17 @@ inline void polls(uint32_t n) { cpu.d[0] = alu_logic<32>(n); }
 inline void sound(uint32_t afx) { cpu.d[0] = alu_logic<32>(afx); }
 }  // namespace
 
-// Counting a find (kind at `kind_at`, count and toggle statics), then on at p_rule or, when
-// the count runs out, through p_used_up. Labels named after `p`.
-#define BZ_FIND_COUNT(p, kind_at, count, toggle)                                         \
-    BZ_LABEL(p##_kind, 2); /* cmpi.w #4,K ; beq.s half */                               \
-    alu_cmp<16>(guest_rw(kind_at), HALF_STEPS);                                         \
-    if (cc_eq()) goto p##_half;                                                         \
-    BZ_LABEL(p##_step, 2); /* subq.w #1,count ; bra.s left */                           \
-    dec_static(count);                                                                  \
-    goto p##_left;                                                                      \
-    BZ_LABEL(p##_half, 2); /* eori.w #1,toggle ; beq.s left */                          \
-    half_step(toggle);                                                                  \
-    if (cc_eq()) goto p##_left;                                                         \
-    BZ_LABEL(p##_half_step, 1); /* subq.w #1,count */                                   \
-    dec_static(count);                                                                  \
-    BZ_LABEL(p##_left, 2); /* tst.w count ; bgt.s rule */                               \
-    alu_tst<16>(guest_rw(st(count)));                                                   \
-    if (cc_gt()) goto p##_rule
-
 // jump_coll_det: D0 = game_context, D1 = descriptor, stack long = set-up flag (its low
 // word). Set-up arms the jump object; a test finds it when the target lies strictly inside
 // the player's box, and posts its reward.
 #define JUMP_COLL_DET_LABELS(X)                                                                     \
-    X(start, 0x102e0c) X(setup, 0x102e20) X(setup_off, 0x102e36) X(ret0, 0x102e3c) X(setup_on, 0x102e40) \
+    X(start, 0x102e0c) X(setup, 0x102e20) X(setup_off, 0x102e36) X(setup_on, 0x102e40)           \
     X(test, 0x102e98) X(test_hold, 0x102e9e) X(test_x1, 0x102ea4) X(test_x2, 0x102eb4)               \
     X(test_y1, 0x102ec2) X(test_y2, 0x102ed0) X(found, 0x102ede) X(jump_kind, 0x102ee4)               \
     X(jump_step, 0x102eec) X(jump_half, 0x102ef2) X(jump_half_step, 0x102efa) X(jump_left, 0x102efe) \
     X(used_up, 0x102f04)                                                                             \
     BZ_REWARD_RULE_LABELS(X, jump, 0x102f08)                                                         \
-    X(done, 0x102f9c)
+    X(ret0, 0x102f98) X(done, 0x102f9c)
 BZ_ROUTINE(jump_coll_det, "jump_coll_det", JUMP_COLL_DET_LABELS) {
     BZ_ENTRY(JUMP_COLL_DET_LABELS);
     BZ_LABEL(start, 6);                // link a5,#0 ; movem ; movea.l d0,a2 ; move.w d1,d2 ; subq.w #1,$2c8 ; tst.w 10(a5) ; beq.s test
@@ -105,11 +80,9 @@ BZ_ROUTINE(jump_coll_det, "jump_coll_det", JUMP_COLL_DET_LABELS) {
     descriptor_field(12, 15);
     guest_ww(st(statics::jump_kind), alu_logic<16>(cpu.d[0]));
     if (cc_ne()) goto setup_on;
-    BZ_LABEL(setup_off, 1);            // clr.w $2bc
+    BZ_LABEL(setup_off, 2);            // clr.w $2bc ; bra.w ret0
     guest_ww(st(statics::jump_active), alu_logic<16>(0));
-    BZ_LABEL(ret0, 2);                 // moveq #0,d0 ; bra.w done
-    cpu.d[0] = alu_logic<32>(0);
-    goto done;
+    goto ret0;
     BZ_LABEL(setup_on, 19);            // active, target x and y, count, toggle ; bra.s ret0
     guest_ww(st(statics::jump_active), alu_logic<16>(1));
     descriptor_field(6, 7);
@@ -159,6 +132,8 @@ BZ_ROUTINE(jump_coll_det, "jump_coll_det", JUMP_COLL_DET_LABELS) {
     BZ_LABEL(used_up, 1);              // clr.w $2bc
     guest_ww(st(statics::jump_active), alu_logic<16>(0));
     BZ_REWARD_RULE(jump, st(statics::jump_kind), done);
+    BZ_LABEL(ret0, 1);                 // moveq #0,d0
+    cpu.d[0] = alu_logic<32>(0);
     BZ_LABEL(done, 3);                 // movem ; unlk a5 ; rts
     bz::close_frame(DETECT_SAVES);
     BZ_RTS();
@@ -169,14 +144,14 @@ BZ_ROUTINE(jump_coll_det, "jump_coll_det", JUMP_COLL_DET_LABELS) {
 // object when the player starts into its door.
 #define ROOM_COLL_DET_LABELS(X)                                                                     \
     X(start, 0x102fa8) X(setup, 0x102fbc) X(setup_3, 0x102fc8)            \
-    X(setup_3_door, 0x102fea) X(ret0, 0x102fee) X(setup_4, 0x102ff0) X(setup_door, 0x102ff8) X(setup_door_cell, 0x102ffc) \
+    X(setup_3_door, 0x102fea) X(setup_4, 0x102ff0) X(setup_door, 0x102ff8) X(setup_door_cell, 0x102ffc) \
     X(setup_door_kind, 0x10301a) X(setup_none, 0x103030) X(setup_count, 0x103038)                    \
     X(setup_toggle, 0x103048) X(test, 0x103054) X(test_row, 0x10305a) X(test_column, 0x103066)       \
     X(test_cell, 0x10306c) X(test_door, 0x103070) X(found, 0x103078) X(door_kind, 0x10307e)          \
     X(door_step, 0x103086) X(door_half, 0x10308c) X(door_half_step, 0x103094) X(door_left, 0x103098) \
     X(used_up, 0x10309e)                                                                             \
     BZ_REWARD_RULE_LABELS(X, door, 0x1030a2)                                                         \
-    X(done, 0x103146)
+    X(ret0, 0x103144) X(done, 0x103146)
 BZ_ROUTINE(room_coll_det, "room_coll_det", ROOM_COLL_DET_LABELS) {
     BZ_ENTRY(ROOM_COLL_DET_LABELS);
     BZ_LABEL(start, 6);                // link a5,#0 ; movem ; movea.l d0,a2 ; move.w d1,d2 ; subq.w #1,$2ce ; tst.w 14(a5) ; beq.s test
@@ -193,9 +168,6 @@ BZ_ROUTINE(room_coll_det, "room_coll_det", ROOM_COLL_DET_LABELS) {
     BZ_LABEL(setup_3_door, 2);         // clr.l 1344(a2) ; bra.s setup_count
     guest_wl(cpu.a[2] + gc::door_eegg_cell, alu_logic<32>(0));
     goto setup_count;
-    BZ_LABEL(ret0, 2);                 // moveq #0,d0 ; bra.w done
-    cpu.d[0] = alu_logic<32>(0);
-    goto done;
     BZ_LABEL(setup_4, 2);              // cmpi.l #4,d1 ; bne.s setup_none
     alu_cmp<32>(cpu.d[1], 4);
     if (cc_ne()) goto setup_none;
@@ -238,6 +210,8 @@ BZ_ROUTINE(room_coll_det, "room_coll_det", ROOM_COLL_DET_LABELS) {
     BZ_LABEL(used_up, 1);              // clr.l 1344(a2)
     guest_wl(cpu.a[2] + gc::door_eegg_cell, alu_logic<32>(0));
     BZ_REWARD_RULE(door, cpu.a[2] + gc::door_eegg_kind, done);
+    BZ_LABEL(ret0, 1);                 // moveq #0,d0
+    cpu.d[0] = alu_logic<32>(0);
     BZ_LABEL(done, 3);                 // movem ; unlk a5 ; rts
     bz::close_frame(DETECT_SAVES);
     BZ_RTS();

@@ -1,4 +1,6 @@
-// The reward rule of the hidden-object detectors: the detector's kind K decides what goes
+// The hidden-object detectors' shared pieces: the descriptor's fields, the count of a find
+// and the reward rule.
+// The reward rule: the detector's kind K decides what goes
 // into eegg_reward. K = 3 at power state 2 becomes 2 for good; K = 7 gives 7, 3 or 2 by
 // the power state (0, 1, 2) and nothing for others; any other K is posted as it is.
 // a2 = game_context; `kind_at` is the guest address of the detector's kind word.
@@ -6,6 +8,16 @@
 #include "recompiled/game/rooms/rooms.h"
 
 namespace game::rooms {
+inline uint32_t st(uint32_t o) { return bz::static_addr(o); }
+inline void dec_static(uint32_t o) { guest_ww(st(o), alu_sub<16>(guest_rw(st(o)), 1)); }
+// d0 := the field (shift, mask) of the descriptor in d2.
+inline void descriptor_field(uint32_t shift, uint32_t mask) {
+    set_word(cpu.d[0], alu_logic<16>(cpu.d[2]));
+    set_word(cpu.d[0], op_lsr_w(cpu.d[0], shift));
+    set_word(cpu.d[0], alu_logic<16>(cpu.d[0] & mask));
+}
+// eori.w #1 of a find's half-step toggle.
+inline void half_step(uint32_t toggle) { guest_ww(st(toggle), alu_logic<16>(guest_rw(st(toggle)) ^ 1)); }
 // a1 := the current player's record.
 inline void current_player_record() {
     set_word(cpu.d[1], alu_logic<16>(guest_rw(cpu.a[2] + gc::current_player)));
@@ -13,6 +25,25 @@ inline void current_player_record() {
     cpu.a[1] = cpu.a[2] + gc::player_records + cpu.d[1];
 }
 }  // namespace game::rooms
+
+// Counting a find (kind at `kind_at`, count and toggle statics): kind 4 takes two finds a
+// count. On at p_rule while the count lasts, else into the block that follows. Labels named
+// after `p`.
+#define BZ_FIND_COUNT(p, kind_at, count, toggle)                                         \
+    BZ_LABEL(p##_kind, 2); /* cmpi.w #4,K ; beq.s half */                               \
+    alu_cmp<16>(guest_rw(kind_at), 4);                                                  \
+    if (cc_eq()) goto p##_half;                                                         \
+    BZ_LABEL(p##_step, 2); /* subq.w #1,count ; bra.s left */                           \
+    rooms::dec_static(count);                                                           \
+    goto p##_left;                                                                      \
+    BZ_LABEL(p##_half, 2); /* eori.w #1,toggle ; beq.s left */                          \
+    rooms::half_step(toggle);                                                           \
+    if (cc_eq()) goto p##_left;                                                         \
+    BZ_LABEL(p##_half_step, 1); /* subq.w #1,count */                                   \
+    rooms::dec_static(count);                                                           \
+    BZ_LABEL(p##_left, 2); /* tst.w count ; bgt.s rule */                               \
+    alu_tst<16>(guest_rw(rooms::st(count)));                                            \
+    if (cc_gt()) goto p##_rule
 
 // The labels of one rule, named after `p`, from pc `at` on.
 #define BZ_REWARD_RULE_LABELS(X, p, at)                                                               \
@@ -61,5 +92,6 @@ inline void current_player_record() {
     if (cc_ne()) goto end;                                                                           \
     BZ_LABEL(p##_r7_is_2, 1); /* moveq #2,d0 */                                                      \
     cpu.d[0] = alu_logic<32>(2);                                                                     \
-    BZ_LABEL(p##_post, 1); /* move.w d0,1340(a2) */                                                  \
-    guest_ww(cpu.a[2] + gc::eegg_reward, alu_logic<16>(cpu.d[0]))
+    BZ_LABEL(p##_post, 2); /* move.w d0,1340(a2) ; bra.s end */                                      \
+    guest_ww(cpu.a[2] + gc::eegg_reward, alu_logic<16>(cpu.d[0]));                                  \
+    goto end

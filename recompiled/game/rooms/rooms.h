@@ -15,6 +15,7 @@ constexpr uint32_t do_switch = 0x103430, set_up_pfmB = 0x10378a, flip_bounding_e
                    switch_top_to_bottom = 0x103a2c;
 constexpr uint32_t player_clut_change = 0x101d42, sparkle_color_cycle = 0x101e34;
 constexpr uint32_t jump_coll_det = 0x102e0c, room_coll_det = 0x102fa8;
+constexpr uint32_t xy384 = 0x115f68, kill_star = 0x107bd2, sm_f_ball = 0x11268e, sfb_eegg_det = 0x1123e4;
 }  // namespace rooms_pc
 
 // The palette effects, the hidden-object detectors, the elevator switch and its pattern
@@ -23,6 +24,7 @@ uint32_t player_clut_change(uint32_t pc);
 uint32_t sparkle_color_cycle(uint32_t pc);
 uint32_t jump_coll_det(uint32_t pc);
 uint32_t room_coll_det(uint32_t pc);
+uint32_t sfb_eegg_det(uint32_t pc);
 uint32_t do_switch(uint32_t pc);
 uint32_t set_up_pfmB(uint32_t pc);
 uint32_t flip_bounding_elevs(uint32_t pc);
