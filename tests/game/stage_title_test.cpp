@@ -565,4 +565,66 @@ TEST(StageStart, FailingDisplayOrPointerCallsEndTheProgram) {
     }
 }
 
+TEST(StartOfPlay, StartGestureBuildsTheDisplay) {
+    struct start_case {
+        const char* name;
+        uint16_t current, stage, level;
+        bool hat;
+        uint16_t top_exit;  // +2094 after
+    };
+    const start_case cases[] = {
+        {"player 1, stage 2", 0, 2, 4, false, 0},
+        {"second player at level 9 of stage 1: the hat", 1, 1, 9, true, 0},
+        {"second player at level 9 of stage 2: the hat", 1, 2, 9, true, 0},
+        {"second player at level 9 of stage 3", 1, 3, 9, false, 0},
+        {"second player at level 8 of stage 2", 1, 2, 8, false, 0},
+        {"first player at level 9 of stage 1", 0, 1, 9, false, 0},
+        {"stage 7 sets +2094", 0, 7, 1, false, 1},
+        {"stage 9 sets +2094", 1, 9, 0, false, 1},
+    };
+    for (const start_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (uint16_t mode : {0, 1}) {
+            gametest::both_ways(
+                [&] {
+                    title_on({}, {{B1, CX, CY}});
+                    guest_ww(C + G::display_mode, mode);
+                    guest_ww(C + G::current_player, k.current);
+                    set_record(k.current, {k.stage, k.level, 3, 9, 0});
+                    guest_ww(C + G::top_exit_armed, 0x5555);
+                    guest_wl(C + G::music_item, 0x44);
+                },
+                [&](std::vector<uint64_t>& seen) {
+                    EXPECT_EQ(run_title(), 0u);
+                    std::vector<call> want = {
+                        {fp::cd_smap, 0, 0x44, {SMAP_BUF, 0, 0}},
+                        {sp::dc_wrfi, PATH, FCT_A, {3, 0xC2000001}},
+                        {sp::memset, BUF108 | 0x80000000, 0, {107520}},
+                        {sp::memset, BUF112 | 0x80000000, 0, {107520}},
+                        {sp::set_up_clut, PATH, FCT_A, {C + 160}},
+                        {sp::dc_wrli, PATH, LCT_A, {2, 7, 0x40000000 | (BUF112 & 0xffffff)}},
+                    };
+                    if (k.hat) want.push_back({sp::quenly_hat_spit, C, 0, {}});
+                    want.push_back({sp::sfb_eegg_det, C, 0, {0, 1}});
+                    const std::set<uint32_t> pcs = {fp::cd_smap,   sp::dc_wrfi,         sp::memset,      sp::set_up_clut,
+                                                    sp::dc_wrli,   sp::quenly_hat_spit, sp::sfb_eegg_det};
+                    std::vector<call> got = trace(pcs);
+                    size_t at = 0;
+                    while (at < got.size() && got[at].pc != fp::cd_smap) at++;
+                    std::vector<call> like(at, call{});
+                    like.insert(like.end(), want.begin(), want.end());
+                    got = trace(pcs, like);
+                    ASSERT_GE(got.size(), at + want.size());
+                    got = std::vector<call>(got.begin() + long(at), got.begin() + long(at + want.size()));
+                    if (k.hat) got[6].d1 = 0;
+                    expect_same(got, want, seen);
+                    EXPECT_EQ(count(fp::cd_smap), 1u) << "the music once";
+                    EXPECT_EQ(guest_rw(C + G::top_exit_armed), k.top_exit);
+                    EXPECT_EQ(guest_rw(C + G::pause_state), 1u);
+                    EXPECT_EQ(guest_rw(C + G::game_phase), 0u);
+                });
+        }
+    }
+}
+
 }  // namespace
