@@ -206,6 +206,7 @@ struct slot_case {
     uint32_t first_row;                        // where the row mark is drawn first
     std::vector<std::vector<uint8_t>> writes;  // the records written
     const char* initials;
+    bool abandons = false;                     // row 150 opened and left again
 };
 
 save_file named(int n) {
@@ -234,7 +235,7 @@ TEST(play_save, the_slot_screen_edits_and_saves_a_slot) {
         {"a diagonal push moves and changes in one pass", named(0), seven, {NONE, {0, 350, 160}, RIGHT, RIGHT, RIGHT, BUTTON, NONE},
          140, {with_slot(named(0), 1, "AAA", 0x0704)}, "AAA"},
         {"left from the first character abandons the row", named(1), seven, {NONE, RIGHT, DOWN, LEFT, DOWN, DOWN, DOWN, DOWN, BUTTON, NONE},
-         150, {}, "JOE"},
+         150, {}, "JOE", true},
         {"the saved name is edited, not replaced", named(3), seven, {NONE, UP, UP, UP, RIGHT, UP, RIGHT, RIGHT, RIGHT, BUTTON, NONE},
          170, {with_slot(named(3), 0, "BBC", 0x0704)}, "BBC"},
         {"the save field ignores up and down and goes back left", named(2), seven,
@@ -263,6 +264,14 @@ TEST(play_save, the_slot_screen_edits_and_saves_a_slot) {
                 EXPECT_EQ(sw().writes, c.writes);
                 EXPECT_EQ(initials(), c.initials);
                 EXPECT_EQ(calls_at(sl::show_high_score).size(), 1u);
+                if (c.abandons) {
+                    // The abandoned row drawn again from the record: its empty name as spaces,
+                    // the saved label and the saved numbers, in place of the player's.
+                    for (uint32_t x : {72u, 87u, 102u}) EXPECT_EQ(texts_at(at(x, 150)).back(), " ") << x;
+                    EXPECT_EQ(texts_at(at(122, 150)), (std::vector<std::string>{"OPEN", "KEPT"}));
+                    EXPECT_EQ(texts_at(at(232, 150)), (std::vector<std::string>{digits(6, 2), digits(0, 2)}));
+                    EXPECT_EQ(texts_at(at(292, 150)), (std::vector<std::string>{digits(4, 2), digits(0, 2)}));
+                }
                 seen.push_back(sw().writes.size());
             });
     }
