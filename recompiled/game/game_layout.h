@@ -250,6 +250,18 @@ constexpr uint32_t x = 6, y = 8, floor = 10, direction = 30, status = 32;
 }  // namespace obj
 }  // namespace game
 
+// Fields of the door-blocker, door-window and timed-release puzzles.
+namespace game {
+namespace statics {
+constexpr uint32_t puzzle5_times = 0x2124, puzzle5_counts = 0x2174, puzzle7_times = 0x2188;  // words by row
+constexpr uint32_t reaction_routine = 0x2572;  // long: a routine address (initialised data)
+}  // namespace statics
+namespace gc {
+constexpr uint32_t puzzle_state = 2010;  // 64 bytes, laid out by the running puzzle
+constexpr uint32_t puzzle_door = 2076;   // long: the special door's cell, or 0
+}  // namespace gc
+}  // namespace game
+
 // Fields of the hidden objects and their rewards.
 namespace game {
 namespace statics {
