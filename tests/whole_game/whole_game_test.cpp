@@ -1,8 +1,6 @@
 // Whole runs of the programs on the synthetic game disc, and the disc table's refusals.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,15 +12,14 @@
 
 #include "runtime/dispatch.h"
 #include "tests/support/game_disc.h"
+#include "tests/support/whole_game_runs.h"
 
 namespace {
 namespace fs = std::filesystem;
 namespace gd = bztest::game_disc;
+namespace wg = bztest::whole_game;
+using wg::read_bytes;
 
-std::vector<uint8_t> read_bytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 const std::vector<uint8_t>& opening_block() {
     static const std::vector<uint8_t> block = read_bytes(WHOLE_GAME_OPENING);
     return block;
@@ -131,12 +128,6 @@ TEST(GameDiscTable, ModuleImageHoldsRowsAndReferences) {
 
 // ---- Whole runs ----
 
-std::string read_text(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 // Whether every routine named is registered in this build's index.
 std::vector<std::string> missing_routines(const std::vector<std::string>& names) {
     size_t n = 0;
@@ -150,29 +141,6 @@ std::vector<std::string> missing_routines(const std::vector<std::string>& names)
     return missing;
 }
 
-// A folder with a copy of the program (its saves folder private) and the game disc.
-struct game_folder {
-    fs::path dir, program;
-    game_folder(const std::string& name, const std::string& exe) {
-        dir = fs::path(BZ_BINARY_DIR) / "whole_game" / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir / "disc");
-        program = dir / exe;
-        fs::copy_file(fs::path(BZ_BINARY_DIR) / exe, program);
-        gd::standard_table(opening_block()).disc().write((dir / "disc" / "game.bin").string());
-        bztest::write_cue((dir / "disc" / "game.cue").string(), "game.bin");
-    }
-    int run(const std::string& args) {
-        std::string cmd = "cd '" + dir.string() + "' && TZ=UTC '" + program.string() + "' " + args +
-                          " disc/game.cue >'" + (dir / "stdout.txt").string() + "' 2>&1";
-        int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    std::string log() const { return read_text(dir / "saves" / "recomp.log"); }
-};
-
-const std::string base_args = "--headless --no-update-check --interpolate 0 ";
-
 uint32_t be32_at(const std::vector<uint8_t>& m, uint32_t at) {
     return uint32_t(m.at(at)) << 24 | uint32_t(m.at(at + 1)) << 16 | uint32_t(m.at(at + 2)) << 8 | m.at(at + 3);
 }
@@ -182,8 +150,9 @@ uint32_t be32_at(const std::vector<uint8_t>& m, uint32_t at) {
 // shows the process's statics as the module's references left them.
 TEST(WholeGame, BootStartsTheModuleAndReachesMain) {
     for (const char* exe : {"brimblezorbo-hd", "brimblezorbo"}) {
-        game_folder g(std::string("boot_") + exe, exe);
-        int status = g.run(base_args + "--frames 30");
+        wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", std::string("boot_") + exe, BZ_BINARY_DIR, exe,
+                         opening_block());
+        int status = g.run(std::string(wg::BASE_OPTIONS) + "--frames 30");
         std::string log = g.log();
         unsigned data = 0, a6 = 0, entry = 0;
         const char* at = std::strstr(log.c_str(), "main module 'cdi_brimble' at 100000, data ");

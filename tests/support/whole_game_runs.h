@@ -1,0 +1,41 @@
+// Whole runs of a program on the synthetic game disc: a private folder with a copy of the
+// program (so its saves folder is its own) and the disc, the runs' options and scripts, and
+// what a run leaves behind. Shared by the whole-game tests and the benchmark.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bztest::whole_game {
+
+// The options every run takes; a run adds its field cap, script and traces.
+extern const char* const BASE_OPTIONS;
+
+// A run: its name and options beyond the base ones (field cap, script). The runs in the
+// order they go, in one saves folder.
+struct run_def {
+    const char* name;
+    std::string options;
+};
+const std::vector<run_def>& runs();
+
+struct run_folder {
+    std::filesystem::path dir, program;
+    // A fresh folder below root holding a copy of program_dir/exe and the disc built from
+    // the standard table with the given opening block. With keep_saves the folder's saves
+    // are kept (a second run reads what the first one wrote).
+    run_folder(const std::filesystem::path& root, const std::string& name, const std::filesystem::path& program_dir,
+               const std::string& exe, const std::vector<uint8_t>& opening_block, bool keep_saves = false);
+    // Runs the program with TZ=UTC on the disc's cue sheet; its exit status (-1: no exit).
+    int run(const std::string& options) const;
+    std::string log() const;
+    // The number of the last frame dumped, 0 when none; removing the dumps before a run.
+    long last_dump() const;
+    void clear_dumps() const;
+};
+
+std::vector<uint8_t> read_bytes(const std::filesystem::path& p);
+std::string read_text(const std::filesystem::path& p);
+
+}  // namespace bztest::whole_game
