@@ -102,8 +102,12 @@ std::vector<uint8_t> text(const std::string& s);  // with its NUL
 
 // The intro program's file: cdi_bumper (at its fixed address) and its parameter module.
 constexpr const char* BUMPER_FILE = "cdi_bumper";
-constexpr const char* BUMPER_PARAMS = "bumper_prm";
+constexpr const char* BUMPER_PARAMS = "bumper_param";
 constexpr uint32_t BUMPER_AT = 0x0e0000;
+
+// The levels of the square waves (4-bit samples, shift 2: full height level x 1024): one
+// per sound the runs tell apart.
+constexpr int INTRO_LEVEL = 7;
 
 // The table of the whole game disc, with the opening block's code as assembled.
 table standard_table(const std::vector<uint8_t>& opening_block);

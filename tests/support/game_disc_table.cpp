@@ -1,6 +1,7 @@
 // The rows of the synthetic game disc.
 #include <cstring>
 
+#include "recompiled/libc/stdio.h"
 #include "recompiled/manifest/manifest.h"
 #include "tests/support/game_disc.h"
 
@@ -93,15 +94,48 @@ void game_code(table& t) {
     t.code_string(0x11414c, "PAL", "init_video", true);
 }
 
-constexpr uint32_t CSD_NAME = 0x2240;  // between the pointer to it and the free list
+constexpr uint32_t CSD_NAME = 0x11b930;  // in the last bytes of the code area
 constexpr uint32_t FREE_HEAD = 0x2280;
+
+// The format engine's letter table, its two switch tables and the digit sets.
+void format_tables(table& t) {
+    const struct {
+        char letter;
+        uint32_t routine;
+    } conv[] = {{'c', pf::CONV_C}, {'s', pf::CONV_S}, {'d', pf::CONV_D}, {'u', pf::CONV_U}, {'o', pf::CONV_O},
+                {'x', pf::CONV_X}, {'e', pf::CONV_E}, {'f', pf::CONV_F}, {'g', pf::CONV_G}};
+    for (const auto& c : conv) t.static_code_address(pf::CONV_TABLE + 4 * uint32_t(c.letter - 'a'), c.routine, "printf");
+    std::vector<uint32_t> flags, modes;
+    for (int i = 0; i < 17; i++) {
+        uint32_t target = 0x11815e;  // not a flag
+        switch (0x20 + i) {
+        case ' ': target = 0x1180f6; break;
+        case '-': target = 0x1180fe; break;
+        case '+': target = 0x118106; break;
+        case '0': target = 0x11810e; break;
+        case '#': target = 0x118116; break;
+        }
+        flags.push_back(target);
+    }
+    for (int i = 0; i < 15; i++) {
+        char letter = char('e' + i);
+        modes.push_back(letter == 's' ? 0x1182aa : letter <= 'g' ? 0x11828c : 0x1182ae);
+    }
+    t.code(pf::FLAG_TABLE, switch_table(pf::FLAG_TABLE, flags), "printf");
+    t.code(pf::MODE_TABLE, switch_table(pf::MODE_TABLE, modes), "printf");
+    std::vector<uint8_t> upper(16), lower(16);
+    for (size_t i = 0; i < 16; i++) upper[i] = uint8_t("0123456789ABCDEF"[i]), lower[i] = uint8_t("0123456789abcdef"[i]);
+    t.code(pf::UPPER_DIGITS, upper, "printf");
+    t.code(pf::LOWER_DIGITS, lower, "printf");
+}
 
 void game_statics(table& t) {
     t.static_bytes(0x2299, ctype_table(), "character classes");
     t.static_static_address(FREE_HEAD, FREE_HEAD, "malloc");
     t.static_bytes(FREE_HEAD + 4, std::vector<uint8_t>(0x14, 0), "malloc");
-    t.static_bytes(CSD_NAME, text("/nvr/csd"), "csd_devname", true);
-    t.static_static_address(0x2214, CSD_NAME, "csd_devname");
+    t.code_string(CSD_NAME, "/nvr/csd", "csd_devname", true);
+    t.static_code_address(0x2214, CSD_NAME, "csd_devname");
+    format_tables(t);
     t.static_code_address(0x250c, routine_pc(module_game, "os9fork"), "exec1");
     t.static_code_address(0x2512, routine_pc(module_game, "signal_handler"), "main");
     t.static_code_address(0x240a, routine_pc(module_game, "pt_coord"), "init_the_game");
@@ -150,9 +184,13 @@ constexpr uint32_t BUMPER_CODE_END = 0x3000;  // module offsets
 constexpr uint32_t BUMPER_STATICS = 0x05c8;
 constexpr uint32_t BUMPER_NAME = BUMPER_CODE_END, BUMPER_IDATA = BUMPER_NAME + 12;
 constexpr uint32_t BUMPER_IREFS = BUMPER_IDATA + 8 + BUMPER_STATICS;
-constexpr uint32_t BUMPER_SIZE = BUMPER_IREFS + 8 + 4;
+// The statics that hold code addresses: the parameter module's name, the CSD's name.
+constexpr uint32_t BUMPER_CODE_REFS[] = {0x04e6, 0x0526};
+constexpr uint32_t BUMPER_SIZE = (BUMPER_IREFS + 22 + 4 + 3) & ~3u;  // the lists and a CRC
+constexpr uint32_t BUMPER_PARAM_NAME = 0x0e2f00, BUMPER_CSD_NAME = 0x0e2f10, BUMPER_FREE_HEAD = 0x052a;
 constexpr uint32_t PARAMS_AT = BUMPER_SIZE, PARAMS_SIZE = 0x100;
 constexpr const char* INTRO_STREAM = "in.rtf";
+
 
 void bumper_file(table& t) {
     const std::string f = BUMPER_FILE;
@@ -190,8 +228,23 @@ void bumper_file(table& t) {
     std::vector<uint8_t> ct = ctype_table();
     std::copy(ct.begin(), ct.begin() + (BUMPER_STATICS - 0x0543), statics.begin() + 0x0543);
     for (uint32_t o : {0x04f6u, 0x050au, 0x050eu, 0x0512u}) statics[o + 3] = 1;  // state 1, first call, faded
+    auto put_long = [&](uint32_t o, uint32_t v) {
+        for (int i = 0; i < 4; i++) statics[o + uint32_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    put_long(0x04e6, BUMPER_PARAM_NAME - BUMPER_AT);
+    put_long(0x0526, BUMPER_CSD_NAME - BUMPER_AT);
+    put_long(BUMPER_FREE_HEAD, BUMPER_FREE_HEAD);  // the sentinel linked to itself
+    lit(BUMPER_PARAM_NAME, BUMPER_PARAMS, "bumper_main", false);
+    lit(BUMPER_CSD_NAME, "/nvr/csd", "csd_devname", true);
+    // Code references: one group of both statics; data references: the free list.
+    w16(BUMPER_IREFS, 0, "reference lists");
+    w16(BUMPER_IREFS + 2, 2, "reference lists");
+    for (uint32_t i = 0; i < 2; i++) w16(BUMPER_IREFS + 4 + 2 * i, BUMPER_CODE_REFS[i], "reference lists");
+    w16(BUMPER_IREFS + 12, 0, "reference lists");
+    w16(BUMPER_IREFS + 14, 1, "reference lists");
+    w16(BUMPER_IREFS + 16, BUMPER_FREE_HEAD, "reference lists");
     t.file_bytes(f, BUMPER_IDATA + 8, statics, "bumper statics", true);
-    // Both reference lists empty: a group of count 0 each (already zero).
+
     // The parameter data module, its data at +0x50.
     w16(PARAMS_AT, 0x4AFC, "parameter module");
     w16(PARAMS_AT + 2, 1, "parameter module");
@@ -203,20 +256,38 @@ void bumper_file(table& t) {
     t.file_bytes(f, PARAMS_AT + 0x34, text(BUMPER_PARAMS), "parameter module");
 }
 
-// The intro's stream: record 1 holds the item table on data channel 16 and plane B's
-// picture on video channel 16, then the end of the record.
-constexpr uint32_t INTRO_PALETTE = 4;
+// A sector of 4-bit mono sound at 37.8 kHz: a square wave of the given level (1 to 7),
+// half a period per 28-sample unit, no prediction filter.
+std::vector<uint8_t> square_wave_sector(int level) {
+    std::vector<uint8_t> v(2324, 0);
+    const uint8_t high = uint8_t(level & 0x0f), low = uint8_t(-level & 0x0f);
+    for (size_t g = 0; g < 18; g++) {
+        uint8_t* group = v.data() + 128 * g;
+        for (int i = 0; i < 16; i++) group[i] = 2;  // shift 2, filter 0 for every unit
+        for (int i = 16; i < 128; i++) group[i] = uint8_t(low << 4 | high);
+    }
+    return v;
+}
+
+// The intro's stream. Record 1: the item table on data channel 16 (80 palette words, six
+// pictures, six buffers), plane B's picture on video channel 16, the end of the record.
+// Record 2: each picture's sectors on video channel 15, with a sound sector of channel 15
+// and a data sector of channel 0 after each, then channel 0 up to the record's end.
+constexpr uint32_t INTRO_PICTURES = 6, INTRO_END_SECTOR = 300;
 void intro_stream(table& t) {
-    t.declare({INTRO_STREAM, "", true, 3, 1});
+    const uint32_t sizes[INTRO_PICTURES] = {1, 2, 3, 2, 1, 3};
     std::vector<uint8_t> items;
     auto put = [&](uint32_t at, uint32_t v) {
         if (items.size() < at + 4) items.resize(at + 4);
         std::vector<uint8_t> b = be32(v);
         std::copy(b.begin(), b.end(), items.begin() + at);
     };
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 80; i++) palette.push_back(0x100000 * (i % 16) + i);
     // Sorted by name: bufs, clut, cnt, sizes.
     const char* names[4] = {"bufs", "clut", "cnt", "sizes"};
-    const std::vector<uint32_t> data[4] = {{1}, {0x00101010, 0x00404040, 0x00808080, 0x00c0c0c0}, {INTRO_PALETTE}, {1}};
+    const std::vector<uint32_t> data[4] = {{INTRO_PICTURES}, palette, {uint32_t(palette.size())},
+                                           std::vector<uint32_t>(sizes, sizes + INTRO_PICTURES)};
     put(0, 0xCAFEBABE), put(4, 4), put(8, 0), put(12, 1);
     uint32_t at = 16 + 12 * 4;
     for (uint32_t r = 0; r < 4; r++) {
@@ -227,9 +298,20 @@ void intro_stream(table& t) {
         put(16 + 12 * r + 4, at), put(16 + 12 * r + 8, 0);
         for (uint32_t v : data[r]) put(at, v), at += 4;
     }
-    t.sector(INTRO_STREAM, 0, 16, SM_DATA, items, "bumper_start_play", true);
-    t.sector(INTRO_STREAM, 1, 16, SM_VIDEO | SM_FORM2, std::vector<uint8_t>(2324, 0xb7), "bumper_start_play", true);
-    t.sector(INTRO_STREAM, 2, 16, SM_DATA | SM_EOR | SM_EOF, std::vector<uint8_t>(2048, 0), "bumper_play", true);
+    t.declare({INTRO_STREAM, "", true, INTRO_END_SECTOR + 1, 1});
+    uint32_t n = 0;
+    t.sector(INTRO_STREAM, n++, 16, SM_DATA, items, "bumper_start_play", true);
+    t.sector(INTRO_STREAM, n++, 16, SM_VIDEO | SM_FORM2, std::vector<uint8_t>(2324, 0xb7), "bumper_start_play", true);
+    t.sector(INTRO_STREAM, n++, 16, SM_DATA | SM_EOR, {0}, "bumper_play", true);
+    for (uint32_t k = 0; k < INTRO_PICTURES; k++) {
+        for (uint32_t i = 0; i < sizes[k]; i++)
+            t.sector(INTRO_STREAM, n++, 15, SM_VIDEO | SM_FORM2, std::vector<uint8_t>(2324, uint8_t(0x20 + k)),
+                     "intro pictures", true);
+        t.sector(INTRO_STREAM, n++, 15, SM_AUDIO | SM_FORM2, square_wave_sector(INTRO_LEVEL), "intro sound", true);
+        t.sector(INTRO_STREAM, n++, 0, SM_DATA, std::vector<uint8_t>(16, uint8_t(k)), "intro", true);
+    }
+    while (n < INTRO_END_SECTOR) t.sector(INTRO_STREAM, n++, 0, SM_DATA, std::vector<uint8_t>(16, 0xdd), "intro", true);
+    t.sector(INTRO_STREAM, n, 0, SM_DATA | SM_EOR | SM_EOF, {0}, "intro", true);
 }
 
 // The opening stream: one data item of nine sectors on channel 1 that fills the opening

@@ -169,8 +169,9 @@ TEST(WholeGame, BootStartsTheModuleAndReachesMain) {
             ASSERT_GE(ram.size(), size_t(0x1000000));
             EXPECT_EQ(be32_at(ram, data + 0x2512), 0x11255eu);  // signal_handler
             EXPECT_EQ(be32_at(ram, data + 0x250c), 0x11a746u);  // os9fork
-            EXPECT_EQ(be32_at(ram, data + 0x2214), data + 0x2240);
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ram[data + 0x2240])), "/nvr/csd");
+            EXPECT_EQ(be32_at(ram, data + 0x2214), 0x11b930u);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ram[0x11b930])), "/nvr/csd");
+            EXPECT_EQ(be32_at(ram, data + 0x2218 + 4 * ('d' - 'a')), 0x118594u);  // the format engine's %d
             EXPECT_EQ(be32_at(ram, data + 0x2280), data + 0x2280);
             EXPECT_EQ(ram[data + 0x2299 + 'a'], 0x04);
             EXPECT_EQ(ram[data + 0x2299 + '7'], 0x08);
@@ -179,6 +180,46 @@ TEST(WholeGame, BootStartsTheModuleAndReachesMain) {
         }
         EXPECT_EQ(log.find("unrecompiled code address 1094ae"), std::string::npos) << exe << "\n" << log;
     }
+}
+
+// The WAV capture's frames after checking that the header's sizes match its data.
+std::vector<int16_t> wav_samples(const fs::path& p) {
+    std::vector<uint8_t> w = read_bytes(p);
+    auto le32 = [&](size_t at) { return uint32_t(w[at]) | uint32_t(w[at + 1]) << 8 | uint32_t(w[at + 2]) << 16 | uint32_t(w[at + 3]) << 24; };
+    EXPECT_GE(w.size(), 44u);
+    if (w.size() < 44) return {};
+    EXPECT_EQ(std::string(w.begin(), w.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(4), w.size() - 8);
+    EXPECT_EQ(le32(40), w.size() - 44);
+    std::vector<int16_t> s((w.size() - 44) / 2);
+    for (size_t i = 0; i < s.size(); i++) s[i] = int16_t(w[44 + 2 * i] | w[45 + 2 * i] << 8);
+    return s;
+}
+// Where the square wave of a level first reaches its full height, -1 when never.
+long first_level(const std::vector<int16_t>& s, int level, size_t from = 0) {
+    const int16_t peak = int16_t(level * 4096 >> 2);
+    for (size_t i = from; i < s.size(); i++)
+        if (s[i] == peak || s[i] == -peak) return long(i);
+    return -1;
+}
+
+// The intro runs as the child to its end, its sound in the capture, and the game goes on
+// to the opening stream and the first stage's files.
+TEST(WholeGame, IntroRunsToItsEnd) {
+    std::vector<std::string> missing = missing_routines({"main", "exec1", "init_video", "init_vidmem", "open_level"});
+    if (!missing.empty()) GTEST_SKIP() << "needs routines not in this build: " << missing.front();
+    wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", "intro", BZ_BINARY_DIR, "brimblezorbo-hd", opening_block());
+    EXPECT_EQ(g.run(std::string(wg::BASE_OPTIONS) + "--frames 900 --wav sound.wav"), 0);
+    std::string log = g.log();
+    size_t fork = log.find("F$Fork 'cdi_bumper' -> pid 2"), end = log.find("child pid 2 exited (0)"),
+           opening = log.find("I$Open '/cd/open.rtf' mode 1 -> "), stage = log.find("I$Open '/cd/m1.rt' mode 1");
+    EXPECT_NE(fork, std::string::npos) << log;
+    EXPECT_GT(end, fork);
+    EXPECT_GT(opening, end);
+    EXPECT_GT(stage, opening);
+    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+    EXPECT_GE(first_level(wav_samples(g.dir / "sound.wav"), gd::INTRO_LEVEL), 0);
 }
 
 }  // namespace
