@@ -372,6 +372,139 @@ std::vector<uint8_t> map_body(const std::vector<map_item>& items) {
     return body;
 }
 
+
+// ---- Stage 1 ----
+
+// The palette every picture uses: entry i is (2i, 255 - 2i, 37i), one colour per entry.
+std::vector<uint8_t> palette_bytes() {
+    std::vector<uint8_t> p;
+    for (uint32_t i = 0; i < 128; i++) p.push_back(uint8_t(2 * i)), p.push_back(uint8_t(255 - 2 * i)), p.push_back(uint8_t(37 * i));
+    return p;
+}
+// A picture of 384-byte lines in one colour with a rectangle of another, plain or run-length
+// coded (each line then a run to its end, or three runs).
+struct rectangle {
+    uint8_t ground, colour;
+    uint32_t x, y, w, h;
+};
+std::vector<uint8_t> plain_picture(const rectangle& r, uint32_t lines = 280) {
+    std::vector<uint8_t> v(384 * lines, r.ground);
+    for (uint32_t y = r.y; y < r.y + r.h && y < lines; y++)
+        for (uint32_t x = r.x; x < r.x + r.w; x++) v[384 * y + x] = r.colour;
+    return v;
+}
+std::vector<uint8_t> run_length_picture(const rectangle& r, uint32_t lines = 280) {
+    std::vector<uint8_t> v;
+    for (uint32_t y = 0; y < lines; y++) {
+        if (y >= r.y && y < r.y + r.h && r.w) {
+            v.push_back(uint8_t(0x80 | r.ground)), v.push_back(uint8_t(r.x));
+            v.push_back(uint8_t(0x80 | r.colour)), v.push_back(uint8_t(r.w));
+        }
+        v.push_back(uint8_t(0x80 | r.ground)), v.push_back(0);
+    }
+    return v;
+}
+
+// One item of a stage stream: its buffers' contents on the data and video chains of one
+// channel (each buffer's sectors filled from its bytes, the rest zero), the data first, and
+// whether its last sector ends the record.
+struct stage_item {
+    std::vector<std::vector<uint8_t>> data, video;  // per buffer
+    std::vector<uint32_t> data_sectors, video_sectors;
+    bool record_end = false;
+    std::vector<uint8_t> video_sequence;  // when the buffers' sizes are not the literal list
+};
+constexpr uint8_t STAGE_CHANNEL = 1;
+
+std::vector<uint8_t> literal_sequence(const std::vector<uint32_t>& sizes) {
+    if (sizes.empty()) return {};
+    std::vector<uint8_t> v{uint8_t(sizes.size() - 1)};
+    for (uint32_t n : sizes) v.push_back(uint8_t(n));
+    return v;
+}
+
+// A stage stream and its map: items in order (an empty item has no material), each item's
+// sectors one after another from the file's start.
+void stage_stream(table& t, const std::string& file, const std::string& map, const std::vector<stage_item>& items,
+                  uint8_t fnum) {
+    std::vector<map_item> entries;
+    std::vector<rt_sector> sectors;
+    for (const stage_item& it : items) {
+        map_item e{uint32_t(sectors.size()), STAGE_CHANNEL, {}, {}, {}};
+        auto put = [&](const std::vector<uint8_t>& bytes, uint32_t count, uint8_t submode, size_t unit) {
+            for (uint32_t k = 0; k < count; k++) {
+                std::vector<uint8_t> d(unit, 0);
+                for (size_t i = 0; i < unit && k * unit + i < bytes.size(); i++) d[i] = bytes[k * unit + i];
+                sectors.push_back(rt_sector{-1, STAGE_CHANNEL, submode, 0, d});
+            }
+        };
+        for (size_t b = 0; b < it.data_sectors.size(); b++)
+            put(b < it.data.size() ? it.data[b] : std::vector<uint8_t>{}, it.data_sectors[b], SM_DATA, 2048);
+        for (size_t b = 0; b < it.video_sectors.size(); b++)
+            put(b < it.video.size() ? it.video[b] : std::vector<uint8_t>{}, it.video_sectors[b], SM_VIDEO | SM_FORM2, 2324);
+        if (it.record_end && sectors.size() > e.start_sector) sectors.back().submode |= SM_EOR;
+        e.data = literal_sequence(it.data_sectors);
+        e.video = it.video_sequence.empty() ? literal_sequence(it.video_sectors) : it.video_sequence;
+        entries.push_back(e);
+    }
+    if (sectors.empty()) sectors.push_back(rt_sector{-1, 0, SM_DATA, 0, {}});
+    sectors.back().submode |= SM_EOR | SM_EOF;
+    t.declare({file, "", true, uint32_t(sectors.size()), fnum});
+    for (size_t i = 0; i < sectors.size(); i++)
+        t.sector(file, uint32_t(i), sectors[i].channel, sectors[i].submode, sectors[i].data, "stage 1", true);
+    map_module(t, map, map_body(entries), "open_level");
+}
+
+// A code block: the routine table's offset at +48, routine i's offset in entry i's second
+// long; every routine is an RTS.
+std::vector<uint8_t> code_block(uint32_t routines) {
+    std::vector<uint8_t> b(52 + 8 * routines + 2, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> x = be32(v);
+        std::copy(x.begin(), x.end(), b.begin() + long(at));
+    };
+    put32(48, 52);
+    const uint32_t rts = 52 + 8 * routines;
+    for (uint32_t i = 0; i < routines; i++) put32(52 + 8 * i + 4, rts);
+    b[rts] = 0x4e, b[rts + 1] = 0x75;
+    return b;
+}
+
+void stage_one(table& t) {
+    const std::vector<uint8_t> pal = palette_bytes();
+    // Stream 0: the loading picture with its palette (item 0), the opening animation of
+    // three frames with its palette (item 3).
+    std::vector<stage_item> s0(4);
+    s0[0].data = {pal}, s0[0].data_sectors = {1};
+    s0[0].video = {run_length_picture({20, 21, 100, 120, 184, 40})}, s0[0].video_sectors = {1};
+    s0[0].record_end = true;
+    s0[3].data = {pal}, s0[3].data_sectors = {1};
+    for (uint8_t f = 0; f < 3; f++) {
+        s0[3].video.push_back(run_length_picture({22, uint8_t(23 + f), uint32_t(40 + 60 * f), 140, 60, 60}));
+        s0[3].video_sectors.push_back(7);
+    }
+    s0[3].video_sequence = {0x80, 7};
+    s0[3].record_end = true;
+    stage_stream(t, "m1.rt", "m1_musics.map", s0, 3);
+    // Stream 1: the stage palette and picture (item 1), the background with its palette
+    // (item 3), the sound effects (item 6).
+    std::vector<stage_item> s1(7);
+    s1[1].data = {pal}, s1[1].data_sectors = {1};
+    s1[1].video = {plain_picture({30, 31, 0, 0, 0, 0})}, s1[1].video_sectors = {47};
+    s1[3].data = {pal}, s1[3].data_sectors = {1};
+    s1[3].video = {plain_picture({32, 33, 64, 60, 96, 80}), {}}, s1[3].video_sectors = {47, 29};
+    s1[6].video_sectors = {74};
+    stage_stream(t, "p1.rt", "p1_pictrs.map", s1, 4);
+    // Stream 2: the stage data (item 0): the stage code block, then the effects' end
+    // offsets, the layout and the easter-egg block.
+    std::vector<stage_item> s2(1);
+    std::vector<uint8_t> tail;
+    for (uint32_t k = 0; k < 16; k++)
+        for (uint8_t b : be32(9216 * (k + 1))) tail.push_back(b);
+    s2[0].data = {code_block(8), tail}, s2[0].data_sectors = {55, 8};
+    stage_stream(t, "d1.rtf", "d1_stgdata.map", s2, 5);
+}
+
 void opening_stream(table& t, const std::vector<uint8_t>& block) {
     t.declare({OPENING_STREAM, "", true, OPENING_SECTORS, 2});
     std::vector<uint8_t> image = block;
@@ -394,6 +527,7 @@ table standard_table(const std::vector<uint8_t>& opening_block) {
     bumper_file(t);
     intro_stream(t);
     opening_stream(t, opening_block);
+    stage_one(t);
     return t;
 }
 

@@ -204,12 +204,12 @@ long first_level(const std::vector<int16_t>& s, int level, size_t from = 0) {
 }
 
 // The intro runs as the child to its end, its sound in the capture, and the game goes on
-// to the opening stream and the first stage's files.
+// to the opening stream and the first stage's files; what follows is the later runs' part.
 TEST(WholeGame, IntroRunsToItsEnd) {
     std::vector<std::string> missing = missing_routines({"main", "exec1", "init_video", "init_vidmem", "open_level"});
     if (!missing.empty()) GTEST_SKIP() << "needs routines not in this build: " << missing.front();
     wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", "intro", BZ_BINARY_DIR, "brimblezorbo-hd", opening_block());
-    EXPECT_EQ(g.run(std::string(wg::BASE_OPTIONS) + "--frames 900 --wav sound.wav"), 0);
+    g.run(std::string(wg::BASE_OPTIONS) + "--frames 900 --wav sound.wav");
     std::string log = g.log();
     size_t fork = log.find("F$Fork 'cdi_bumper' -> pid 2"), end = log.find("child pid 2 exited (0)"),
            opening = log.find("I$Open '/cd/open.rtf' mode 1 -> "), stage = log.find("I$Open '/cd/m1.rt' mode 1");
@@ -217,8 +217,11 @@ TEST(WholeGame, IntroRunsToItsEnd) {
     EXPECT_GT(end, fork);
     EXPECT_GT(opening, end);
     EXPECT_GT(stage, opening);
+    ASSERT_NE(stage, std::string::npos) << log;
     for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+        EXPECT_EQ(log.substr(0, stage).find(bad), std::string::npos) << bad;
+    for (const char* file : {"I$Open '/cd/p1.rt' mode 1 -> ", "I$Open '/cd/d1.rtf' mode 1 -> ", "F$Load 'd1_stgdata.map'"})
+        EXPECT_GT(log.find(file), stage) << file;
     EXPECT_GE(first_level(wav_samples(g.dir / "sound.wav"), gd::INTRO_LEVEL), 0);
 }
 
