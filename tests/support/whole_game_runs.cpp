@@ -16,7 +16,7 @@ const char* const BASE_OPTIONS = "--headless --no-update-check --interpolate 0 "
 
 const std::vector<run_def>& runs() {
     static const std::vector<run_def> all = {
-        {"boot", "--frames 30"},
+        {"intro", "--frames 900 --wav sound.wav"},
     };
     return all;
 }
