@@ -87,6 +87,14 @@ void game_code(table& t) {
         t.code_string(loading_texts[i], fitting_text("LOADING TEXT " + std::string(1, char('A' + i)), loading_texts[i], next),
                       "loading_screen", true);
     }
+    // kill_star's cases by status: reset, idle, nothing, show, erase.
+    t.code(0x107d34, switch_table(0x107d34, {0x107c04, 0x107c16, 0x107d3e, 0x107c98, 0x107d14}), "kill_star");
+    // sm_f_ball's cases by status (reset, idle, nothing, flight, stopping) and by pass word
+    // in flight (erase, move and draw, stop, nothing).
+    t.code(0x112a4a, switch_table(0x112a4a, {0x1126f2, 0x112704, 0x112a54, 0x112966, 0x112a2a}), "sm_f_ball");
+    t.code(0x11297e, switch_table(0x11297e, {0x11277a, 0x1128cc, 0x112950, 0x112a54}), "sm_f_ball");
+    // The start of play's pass variants by level case: the plain pass for every case.
+    t.code(0x107a3c, switch_table(0x107a3c, std::vector<uint32_t>(8, 0x10799e)), "init_the_game", true);
     // Video mode tokens that the "/vid" line does not hold.
     t.code_string(0x114142, "NT", "init_video", true);
     t.code_string(0x114145, "NT", "init_video", true);
