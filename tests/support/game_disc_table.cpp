@@ -102,6 +102,45 @@ void game_code(table& t) {
     t.code_string(0x11414c, "PAL", "init_video", true);
 }
 
+// A compiled sprite that stores a whole rectangle: save A1, A1 = D0, each row's stores
+// (longs, then a word for 2 or 3 cells left, then a byte for 1), a LEA to the next row,
+// restore A1, RTS. Cell (r, c) takes colours[(r + c + shift) % n].
+std::vector<uint8_t> opaque_sprite(uint32_t rows, uint32_t cols, const std::vector<uint8_t>& colours, uint32_t shift) {
+    std::vector<uint8_t> code;
+    auto w16 = [&](uint32_t v) { code.push_back(uint8_t(v >> 8)), code.push_back(uint8_t(v)); };
+    auto cell = [&](uint32_t r, uint32_t c) { return uint32_t(colours[(r + c + shift) % colours.size()]); };
+    w16(0x2F09), w16(0x2240);
+    for (uint32_t r = 0; r < rows; r++) {
+        uint32_t c = 0;
+        while (cols - c >= 4) {
+            w16(0x22FC), w16(cell(r, c) << 8 | cell(r, c + 1)), w16(cell(r, c + 2) << 8 | cell(r, c + 3));
+            c += 4;
+        }
+        if (cols - c >= 2) w16(0x32FC), w16(cell(r, c) << 8 | cell(r, c + 1)), c += 2;
+        if (cols - c == 1) w16(0x12FC), w16(cell(r, c)), c += 1;
+        if (r + 1 < rows) w16(0x43E9), w16(384 - cols);
+    }
+    w16(0x225F), w16(0x4E75);
+    return code;
+}
+
+void opaque_sprites(table& t) {
+    const struct {
+        uint32_t pc, rows, cols;
+        std::vector<uint8_t> colours;
+        const char* name;
+    } members[] = {
+        {0x114d16, 7, 44, {0, 1, 38}, "scoring_zorbo_0"},   {0x114f10, 7, 36, {0, 1, 14}, "scoring_quenly_0"},
+        {0x1150b6, 7, 10, {0, 1, 29}, "scoring_x_y_0"},     {0x115152, 7, 34, {0, 1, 31}, "scoring_time_0"},
+        {0x1152ea, 9, 12, {0, 1, 3, 29, 30, 31, 49}, "scoring_coin_0"},
+        {0x1153c4, 14, 20, {0, 3, 7, 27, 74}, "scoring_big_clock_0"}, {0x1155be, 7, 46, {0, 1, 31}, "scoring_stage_0"},
+    };
+    for (const auto& m : members) t.code(m.pc, opaque_sprite(m.rows, m.cols, m.colours, 0), m.name, true);
+    for (uint32_t n = 0; n < 10; n++)
+        t.code(0x114662 + 156 * n, opaque_sprite(7, 10, {0, 1, 29}, n), "scoring_number_y", true);
+    t.code(0x114c7a, opaque_sprite(7, 10, {0}, 0), "scoring_number_y_clear");
+}
+
 constexpr uint32_t CSD_NAME = 0x11b930;  // in the last bytes of the code area
 constexpr uint32_t FREE_HEAD = 0x2280;
 
@@ -144,6 +183,7 @@ void game_statics(table& t) {
     t.code_string(CSD_NAME, "/nvr/csd", "csd_devname", true);
     t.static_code_address(0x2214, CSD_NAME, "csd_devname");
     format_tables(t);
+    opaque_sprites(t);
     t.static_code_address(0x250c, routine_pc(module_game, "os9fork"), "exec1");
     t.static_code_address(0x2512, routine_pc(module_game, "signal_handler"), "main");
     t.static_code_address(0x240a, routine_pc(module_game, "pt_coord"), "init_the_game");
@@ -273,6 +313,22 @@ std::vector<uint8_t> square_wave_sector(int level) {
         uint8_t* group = v.data() + 128 * g;
         for (int i = 0; i < 16; i++) group[i] = 2;  // shift 2, filter 0 for every unit
         for (int i = 16; i < 128; i++) group[i] = uint8_t(low << 4 | high);
+    }
+    return v;
+}
+
+// A sector of the music: the even sound units of each group carry the wave (+level, 0,
+// -level, 0, ...), the odd ones and their parameters stay 0 for the effects mixed in.
+std::vector<uint8_t> music_sector(int level) {
+    std::vector<uint8_t> v(2324, 0);
+    for (size_t g = 0; g < 18; g++) {
+        uint8_t* group = v.data() + 128 * g;
+        for (int u = 0; u < 8; u += 2) group[4 + u] = group[u < 4 ? u : u + 8] = 2;  // and the copies
+        for (int k = 0; k < 28; k++)
+            for (int u = 0; u < 8; u += 2) {
+                int value = (u / 2) % 2 ? -level : level;
+                group[16 + 4 * k + u / 2] = uint8_t(value & 0x0f);
+            }
     }
     return v;
 }
@@ -421,6 +477,9 @@ struct stage_item {
     std::vector<uint32_t> data_sectors, video_sectors;
     bool record_end = false;
     std::vector<uint8_t> video_sequence;  // when the buffers' sizes are not the literal list
+    // Sound: this many sectors of this one, into a ring of one-sector buffers.
+    std::vector<uint8_t> audio;
+    uint32_t audio_count = 0;
 };
 constexpr uint8_t STAGE_CHANNEL = 1;
 
@@ -438,7 +497,7 @@ void stage_stream(table& t, const std::string& file, const std::string& map, con
     std::vector<map_item> entries;
     std::vector<rt_sector> sectors;
     for (const stage_item& it : items) {
-        map_item e{uint32_t(sectors.size()), STAGE_CHANNEL, {}, {}, {}};
+        map_item e{uint32_t(sectors.size()), uint8_t(STAGE_CHANNEL | (it.audio_count ? 0x80 : 0)), {}, {}, {}};
         auto put = [&](const std::vector<uint8_t>& bytes, uint32_t count, uint8_t submode, size_t unit) {
             for (uint32_t k = 0; k < count; k++) {
                 std::vector<uint8_t> d(unit, 0);
@@ -450,6 +509,9 @@ void stage_stream(table& t, const std::string& file, const std::string& map, con
             put(b < it.data.size() ? it.data[b] : std::vector<uint8_t>{}, it.data_sectors[b], SM_DATA, 2048);
         for (size_t b = 0; b < it.video_sectors.size(); b++)
             put(b < it.video.size() ? it.video[b] : std::vector<uint8_t>{}, it.video_sectors[b], SM_VIDEO | SM_FORM2, 2324);
+        for (uint32_t k = 0; k < it.audio_count; k++)
+            sectors.push_back(rt_sector{-1, STAGE_CHANNEL, uint8_t(SM_AUDIO | SM_FORM2), 0, it.audio});
+        for (uint32_t k = 0; k < it.audio_count; k += 129) e.audio.push_back(0x80), e.audio.push_back(1);
         if (it.record_end && sectors.size() > e.start_sector) sectors.back().submode |= SM_EOR;
         e.data = literal_sequence(it.data_sectors);
         e.video = it.video_sequence.empty() ? literal_sequence(it.video_sectors) : it.video_sequence;
@@ -493,6 +555,9 @@ void stage_one(table& t) {
     }
     s0[3].video_sequence = {0x80, 7};
     s0[3].record_end = true;
+    // Item 5: the stage's music.
+    s0.resize(6);
+    s0[5].audio = music_sector(MUSIC_LEVEL), s0[5].audio_count = MUSIC_SECTORS, s0[5].record_end = true;
     stage_stream(t, "m1.rt", "m1_musics.map", s0, 3);
     // Stream 1: the stage palette and picture (item 1), the background with its palette
     // (item 3), the sound effects (item 6).
