@@ -107,7 +107,8 @@ constexpr uint32_t BUMPER_AT = 0x0e0000;
 
 // The levels of the square waves (4-bit samples, shift 2: full height level x 1024): one
 // per sound the runs tell apart.
-constexpr int INTRO_LEVEL = 7;
+constexpr int INTRO_LEVEL = 7, MUSIC_LEVEL = 6;
+constexpr uint32_t MUSIC_SECTORS = 1500;  // 20 seconds
 
 // The table of the whole game disc, with the opening block's code as assembled.
 table standard_table(const std::vector<uint8_t>& opening_block);

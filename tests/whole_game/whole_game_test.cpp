@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,6 +224,75 @@ TEST(WholeGame, IntroRunsToItsEnd) {
     for (const char* file : {"I$Open '/cd/p1.rt' mode 1 -> ", "I$Open '/cd/d1.rtf' mode 1 -> ", "F$Load 'd1_stgdata.map'"})
         EXPECT_GT(log.find(file), stage) << file;
     EXPECT_GE(first_level(wav_samples(g.dir / "sound.wav"), gd::INTRO_LEVEL), 0);
+}
+
+// The traced calls of a log in order: name, D0 and D1.
+struct traced {
+    std::string name;
+    uint32_t d0, d1;
+};
+std::vector<traced> traced_calls(const std::string& log) {
+    std::vector<traced> v;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        char name[64];
+        unsigned pc, a7, d0, d1;
+        if (std::sscanf(line.c_str(), "call %x %63s a7=%x d0=%x d1=%x", &pc, name, &a7, &d0, &d1) == 5)
+            v.push_back({name, d0, d1});
+    }
+    return v;
+}
+// The log up to the first call into a routine this build does not have yet.
+std::string up_to_missing_routine(const std::string& log) {
+    return log.substr(0, std::min(log.find("FATAL: call to unrecompiled code address"),
+                                  log.find("FATAL: jump to unrecompiled code address")));
+}
+
+// The first stretch of the save run: the intro to its end, the stage's files opened under
+// their formatted names, the first stage loaded with its opening animation, and the title
+// held on a still picture.
+TEST(WholeGame, SaveRunFromBootToTheTitle) {
+    std::vector<std::string> missing = missing_routines(
+        {"main", "exec1", "open_level", "loading_screen", "load_w_anim", "the_game", "init_the_game", "signal_handler"});
+    if (!missing.empty()) GTEST_SKIP() << "needs routines not in this build: " << missing.front();
+    wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", "run1_start", BZ_BINARY_DIR, "brimblezorbo-hd",
+                     opening_block());
+    g.run(std::string(wg::BASE_OPTIONS) + "--frames 1300 --dump 100 --wav sound.wav --trace-func 1090d4,1080e8,106ada,100f18");
+    std::string log = up_to_missing_routine(g.log());
+    size_t at = 0;
+    for (const char* line : {"main module 'cdi_brimble' at 100000", "F$Fork 'cdi_bumper' -> pid 2",
+                             "child pid 2 exited (0)", "I$Open '/cd/m1.rt' mode 1 -> 7", "I$Open '/cd/p1.rt' mode 1 -> 8",
+                             "I$Open '/cd/d1.rtf' mode 1 -> 9"}) {
+        size_t next = log.find(line, at);
+        ASSERT_NE(next, std::string::npos) << line << "\n" << log;
+        at = next;
+    }
+    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+    std::vector<traced> calls = traced_calls(log);
+    ASSERT_GE(calls.size(), 3u) << log;
+    EXPECT_EQ(calls[0].name, "exec1");
+    EXPECT_EQ(calls[1].name, "load_w_anim");
+    EXPECT_EQ(calls[1].d0 & 0xffff, 0u);
+    EXPECT_EQ(calls[1].d1 & 0xffff, 0u);
+    EXPECT_EQ(calls[2].name, "init_the_game");
+    EXPECT_EQ(calls[2].d1, 0u);
+    EXPECT_GE(first_level(wav_samples(g.dir / "sound.wav"), gd::INTRO_LEVEL), 0);
+    // The title holds: the same frame from field 1100 on.
+    std::vector<uint8_t> title = read_bytes(g.dir / "saves" / "frame_001100.bmp");
+    ASSERT_GT(title.size(), 54u);
+    EXPECT_EQ(read_bytes(g.dir / "saves" / "frame_001300.bmp"), title);
+    // The standard program: the same calls, sound and frames.
+    wg::run_folder s(fs::path(BZ_BINARY_DIR) / "whole_game", "run1_start_std", BZ_BINARY_DIR, "brimblezorbo",
+                     opening_block());
+    s.run(std::string(wg::BASE_OPTIONS) + "--frames 1300 --dump 100 --wav sound.wav --trace-func 1090d4,1080e8,106ada,100f18");
+    std::vector<traced> std_calls = traced_calls(up_to_missing_routine(s.log()));
+    ASSERT_EQ(std_calls.size(), calls.size());
+    for (size_t i = 0; i < calls.size(); i++) EXPECT_EQ(std_calls[i].name, calls[i].name) << i;
+    EXPECT_EQ(read_bytes(s.dir / "sound.wav"), read_bytes(g.dir / "sound.wav"));
+    for (const char* frame : {"frame_000300.bmp", "frame_000700.bmp", "frame_001100.bmp"})
+        EXPECT_EQ(read_bytes(s.dir / "saves" / frame), read_bytes(g.dir / "saves" / frame)) << frame;
 }
 
 }  // namespace
