@@ -15,21 +15,13 @@
 #include <vector>
 
 #include "tests/support/disc_builder.h"
+#include "tests/support/whole_game_runs.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> read_bytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-std::string read_text(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using bztest::whole_game::read_bytes;
+using bztest::whole_game::read_text;
 
 void write_file_text(const fs::path& p, const std::string& text) {
     std::ofstream f(p, std::ios::binary);
