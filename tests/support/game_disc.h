@@ -110,6 +110,11 @@ constexpr uint32_t BUMPER_AT = 0x0e0000;
 constexpr int INTRO_LEVEL = 7, MUSIC_LEVEL = 6;
 constexpr uint32_t MUSIC_SECTORS = 1500;  // 20 seconds
 
+// The palette of every picture (128 RGB triples) and the colour of the stage picture that
+// the title shows.
+std::vector<uint8_t> palette_bytes();
+constexpr uint8_t STAGE_PICTURE_COLOUR = 30;
+
 // The table of the whole game disc, with the opening block's code as assembled.
 table standard_table(const std::vector<uint8_t>& opening_block);
 

@@ -439,12 +439,6 @@ std::vector<uint8_t> map_body(const std::vector<map_item>& items) {
 
 // ---- Stage 1 ----
 
-// The palette every picture uses: entry i is (2i, 255 - 2i, 37i), one colour per entry.
-std::vector<uint8_t> palette_bytes() {
-    std::vector<uint8_t> p;
-    for (uint32_t i = 0; i < 128; i++) p.push_back(uint8_t(2 * i)), p.push_back(uint8_t(255 - 2 * i)), p.push_back(uint8_t(37 * i));
-    return p;
-}
 // A picture of 384-byte lines in one colour with a rectangle of another, plain or run-length
 // coded (each line then a run to its end, or three runs).
 struct rectangle {
@@ -563,7 +557,7 @@ void stage_one(table& t) {
     // (item 3), the sound effects (item 6).
     std::vector<stage_item> s1(7);
     s1[1].data = {pal}, s1[1].data_sectors = {1};
-    s1[1].video = {plain_picture({30, 31, 0, 0, 0, 0})}, s1[1].video_sectors = {47};
+    s1[1].video = {plain_picture({STAGE_PICTURE_COLOUR, 31, 0, 0, 0, 0})}, s1[1].video_sectors = {47};
     s1[3].data = {pal}, s1[3].data_sectors = {1};
     s1[3].video = {plain_picture({32, 33, 64, 60, 96, 80}), {}}, s1[3].video_sectors = {47, 29};
     s1[6].video_sectors = {74};
@@ -592,6 +586,13 @@ void opening_stream(table& t, const std::vector<uint8_t>& block) {
 }
 
 }  // namespace
+
+// Entry i is (2i, 255 - 2i, 37i), one colour per entry, as the opening block writes it too.
+std::vector<uint8_t> palette_bytes() {
+    std::vector<uint8_t> p;
+    for (uint32_t i = 0; i < 128; i++) p.push_back(uint8_t(2 * i)), p.push_back(uint8_t(255 - 2 * i)), p.push_back(uint8_t(37 * i));
+    return p;
+}
 
 table standard_table(const std::vector<uint8_t>& opening_block) {
     table t;

@@ -279,9 +279,22 @@ TEST(WholeGame, SaveRunFromBootToTheTitle) {
     EXPECT_EQ(calls[2].name, "init_the_game");
     EXPECT_EQ(calls[2].d1, 0u);
     EXPECT_GE(first_level(wav_samples(g.dir / "sound.wav"), gd::INTRO_LEVEL), 0);
-    // The title holds: the same frame from field 1100 on.
+    // The title: plane A alone shows the stage picture through the stage palette, below the
+    // first line, where the planes are not on yet and the backdrop (code 1) shows.
     std::vector<uint8_t> title = read_bytes(g.dir / "saves" / "frame_001100.bmp");
-    ASSERT_GT(title.size(), 54u);
+    ASSERT_EQ(title.size(), 54u + 768 * 240 * 4);
+    auto shown = [](int c) { return std::clamp((std::clamp(c, 0, 255) - 16) * 255 / 219, 0, 255); };
+    const std::vector<uint8_t> pal = gd::palette_bytes();
+    const uint8_t* stage = &pal[3 * gd::STAGE_PICTURE_COLOUR];
+    const uint32_t picture = uint32_t(shown(stage[0]) << 16 | shown(stage[1]) << 8 | shown(stage[2]));
+    const uint32_t backdrop = uint32_t(shown(16) << 16 | shown(16) << 8 | shown(126));
+    long wrong = 0;
+    for (uint32_t y = 0; y < 240; y++)
+        for (uint32_t x = 0; x < 768; x++) {
+            const uint8_t* p = &title[54 + 4 * (768 * y + x)];
+            wrong += uint32_t(p[2] << 16 | p[1] << 8 | p[0]) != (y == 0 ? backdrop : picture);
+        }
+    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(read_bytes(g.dir / "saves" / "frame_001300.bmp"), title);
     // The standard program: the same calls, sound and frames.
     wg::run_folder s(fs::path(BZ_BINARY_DIR) / "whole_game", "run1_start_std", BZ_BINARY_DIR, "brimblezorbo",
