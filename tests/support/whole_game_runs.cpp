@@ -16,7 +16,7 @@ const char* const BASE_OPTIONS = "--headless --no-update-check --interpolate 0 "
 
 const std::vector<run_def>& runs() {
     static const std::vector<run_def> all = {
-        {"intro", "--frames 900 --wav sound.wav"},
+        {"save run to the title", "--frames 1300 --wav sound.wav"},
     };
     return all;
 }
