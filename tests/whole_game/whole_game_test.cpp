@@ -205,6 +205,8 @@ long first_level(const std::vector<int16_t>& s, int level, size_t from = 0) {
     return -1;
 }
 
+std::string stopped_at_missing_routine(const std::string& log);
+
 // The intro runs as the child to its end, its sound in the capture, and the game goes on
 // to the opening stream and the first stage's files; what follows is the later runs' part.
 TEST(WholeGame, IntroRunsToItsEnd) {
