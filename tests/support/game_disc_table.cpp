@@ -124,7 +124,47 @@ std::vector<uint8_t> opaque_sprite(uint32_t rows, uint32_t cols, const std::vect
     return code;
 }
 
+// A compiled sprite of runs (row, first column, length, colour), in order: a LEA before
+// each run from where the last store left A1, then the stores by the width rule.
+struct sprite_run {
+    uint32_t row, col, len;
+    uint8_t colour;
+};
+std::vector<uint8_t> runs_sprite(const std::vector<sprite_run>& runs) {
+    std::vector<uint8_t> code;
+    auto w16 = [&](uint32_t v) { code.push_back(uint8_t(v >> 8)), code.push_back(uint8_t(v)); };
+    w16(0x2F09), w16(0x2240);
+    uint32_t at = 0;  // A1 - D0
+    for (const sprite_run& r : runs) {
+        w16(0x43E9), w16(384 * r.row + r.col - at);
+        uint32_t c = r.col, left = r.len;
+        const uint32_t v = r.colour;
+        if (c & 1) w16(0x12FC), w16(v), c++, left--;
+        for (; left >= 4; left -= 4, c += 4) w16(0x22FC), w16(v << 8 | v), w16(v << 8 | v);
+        if (left >= 2) w16(0x32FC), w16(v << 8 | v), c += 2, left -= 2;
+        if (left) w16(0x12FC), w16(v), c++;
+        at = 384 * r.row + c;
+    }
+    w16(0x225F), w16(0x4E75);
+    return code;
+}
+
+// The star: 22 runs on rows 1 to 17, columns 1 to 19, each starting at an odd column, in
+// colours 3 and 35 (0 for the erase).
+std::vector<sprite_run> star_runs(bool erase) {
+    const uint32_t runs[22][3] = {{1, 9, 3},  {2, 7, 5},   {3, 7, 7},  {4, 5, 9},   {5, 1, 5},   {5, 15, 5},
+                                  {6, 3, 5},  {6, 11, 9},  {7, 1, 15}, {8, 3, 11},  {9, 1, 7},   {9, 11, 9},
+                                  {10, 3, 13}, {11, 1, 15}, {12, 3, 5}, {12, 11, 9}, {13, 1, 5},  {13, 15, 5},
+                                  {14, 5, 9}, {15, 7, 7},  {16, 7, 5}, {17, 9, 3}};
+    std::vector<sprite_run> v;
+    for (size_t i = 0; i < 22; i++)
+        v.push_back({runs[i][0], runs[i][1], runs[i][2], uint8_t(erase ? 0 : i % 2 ? 35 : 3)});
+    return v;
+}
+
 void opaque_sprites(table& t) {
+    t.code(0x11428e, runs_sprite(star_runs(false)), "kill_star_set_0", true);
+    t.code(0x114446, runs_sprite(star_runs(true)), "kill_star_set_clear", true);
     const struct {
         uint32_t pc, rows, cols;
         std::vector<uint8_t> colours;
