@@ -326,6 +326,11 @@ TEST(WholeGame, SaveRunFromBootToTheTitle) {
     EXPECT_EQ(read_bytes(s.dir / "sound.wav"), read_bytes(g.dir / "sound.wav"));
     for (const char* frame : {"frame_000300.bmp", "frame_000700.bmp", "frame_001100.bmp"})
         EXPECT_EQ(read_bytes(s.dir / "saves" / frame), read_bytes(g.dir / "saves" / frame)) << frame;
+    // The HD program with interpolation on: the same sound.
+    wg::run_folder i(fs::path(BZ_BINARY_DIR) / "whole_game", "run1_start_interp", BZ_BINARY_DIR, "brimblezorbo-hd",
+                     opening_block());
+    i.run(std::string(wg::BASE_OPTIONS) + "--frames 1300 --wav sound.wav --interpolate 1");
+    EXPECT_EQ(read_bytes(i.dir / "sound.wav"), read_bytes(g.dir / "sound.wav"));
 }
 
 }  // namespace
