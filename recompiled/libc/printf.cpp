@@ -27,6 +27,42 @@ inline void class_test(uint8_t bit) {
     cpu.a[0] = st(CTYPE);
     cpu.z = !(guest_rb(cpu.a[0] + cpu.d[5]) & bit);
 }
+// move.l (a4)+,field(a6) ; tst.b 1(a7): a '*' takes the next argument.
+inline void take_star_argument(uint32_t field) {
+    guest_wl(st(field), alu_logic<32>(guest_rl(cpu.a[4])));
+    cpu.a[4] += 4;
+    alu_tst<8>(guest_rb(cpu.a[7] + 1));
+}
+// movea.l 12(a5),a4 ; clr.b 1(a7): the register slot is used up, the stacked arguments follow.
+inline void leave_register_slot() {
+    cpu.a[4] = guest_rl(cpu.a[5] + 12);
+    guest_wb(cpu.a[7] + 1, 0);
+}
+// move.l field(a6),d0 ; moveq #10,d1 (then _T$LMul)
+inline void field_times_ten(uint32_t field) {
+    cpu.d[0] = alu_logic<32>(guest_rl(st(field)));
+    cpu.d[1] = alu_logic<32>(10);
+}
+// add.l d5,d0 ; subi.l #'0',d0 ; move.l d0,field(a6) ; move.b (a3)+,d5 ; ext.w d5 ; ext.l d5
+inline void add_field_digit(uint32_t field) {
+    cpu.d[0] = alu_add<32>(cpu.d[0], cpu.d[5]);
+    cpu.d[0] = alu_sub<32>(cpu.d[0], '0');
+    guest_wl(st(field), alu_logic<32>(cpu.d[0]));
+    next_format_char();
+}
+// pea 8(a5) ; the register slot ; move.l fmt(a5),d1 ; move.l #out,d0: the engine's arguments.
+inline void engine_args(uint32_t slot, int32_t format_at, uint32_t out) {
+    guest_push32(cpu.a[5] + 8);
+    guest_push32(slot);
+    cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[5] + uint32_t(format_at)));
+    cpu.d[0] = alu_logic<32>(out);
+}
+// addq.l #8,a7 ; movea.l target(a6),a0 ; btst #5,13(a0): Z clear when the stream failed.
+inline void test_target_error() {
+    cpu.a[7] += 8;
+    cpu.a[0] = guest_rl(st(TARGET));
+    cpu.z = !(guest_rw(cpu.a[0] + F_FLAGS) & FL_ERROR);
+}
 // Copies the digits generated low first at the scratch (down to A0) behind A2.
 inline void copy_back_byte(uint32_t& from) { guest_wb(cpu.a[2]++, guest_rb(--from)); }
 }  // namespace
@@ -46,15 +82,10 @@ BZ_ROUTINE(printf, "printf", PRINTF_LABELS) {
     guest_wl(st(TARGET), alu_logic<32>(cpu.a[0]));
     // pea 8(a5) ; pea -12(a5) ; move.l -16(a5),d1 ; move.l #_pf_put_file,d0 ; bsr format_engine
     BZ_LABEL(call, 5);
-    guest_push32(cpu.a[5] + 8);
-    guest_push32(cpu.a[5] - 12);
-    cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[5] - 16));
-    cpu.d[0] = alu_logic<32>(PUT_FILE);
+    engine_args(cpu.a[5] - 12, -16, PUT_FILE);
     BZ_CALL(format_engine, FORMAT_ENGINE, after_engine);
     BZ_LABEL(after_engine, 4);  // addq.l #8,a7 ; movea.l target(a6),a0 ; btst #5,13(a0) ; beq.s exit
-    cpu.a[7] += 8;
-    cpu.a[0] = guest_rl(st(TARGET));
-    cpu.z = !(guest_rw(cpu.a[0] + F_FLAGS) & FL_ERROR);
+    test_target_error();
     if (cc_eq()) goto exit;
     BZ_LABEL(error, 1);  // moveq #-1,d0
     cpu.d[0] = alu_logic<32>(0xffffffff);
@@ -77,15 +108,10 @@ BZ_ROUTINE(fprintf, "fprintf", FPRINTF_LABELS) {
     guest_wl(st(TARGET), alu_logic<32>(guest_rl(cpu.a[5] - 16)));
     // pea 8(a5) ; clr.l -(a7) ; move.l -12(a5),d1 ; move.l #_pf_put_file,d0 ; bsr format_engine
     BZ_LABEL(call, 5);
-    guest_push32(cpu.a[5] + 8);
-    guest_push32(0);
-    cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[5] - 12));
-    cpu.d[0] = alu_logic<32>(PUT_FILE);
+    engine_args(0, -12, PUT_FILE);
     BZ_CALL(format_engine, FORMAT_ENGINE, after_engine);
     BZ_LABEL(after_engine, 4);  // addq.l #8,a7 ; movea.l target(a6),a0 ; btst #5,13(a0) ; beq.s exit
-    cpu.a[7] += 8;
-    cpu.a[0] = guest_rl(st(TARGET));
-    cpu.z = !(guest_rw(cpu.a[0] + F_FLAGS) & FL_ERROR);
+    test_target_error();
     if (cc_eq()) goto exit;
     BZ_LABEL(error, 1);  // moveq #-1,d0
     cpu.d[0] = alu_logic<32>(0xffffffff);
@@ -107,10 +133,7 @@ BZ_ROUTINE(sprintf, "sprintf", SPRINTF_LABELS) {
     // move.l #_pf_put_string,d0 ; bsr format_engine
     BZ_LABEL(after_check, 6);
     guest_wl(st(TARGET), alu_logic<32>(guest_rl(cpu.a[5] - 16)));
-    guest_push32(cpu.a[5] + 8);
-    guest_push32(0);
-    cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[5] - 12));
-    cpu.d[0] = alu_logic<32>(PUT_STRING);
+    engine_args(0, -12, PUT_STRING);
     BZ_CALL(format_engine, FORMAT_ENGINE, after_engine);
     // addq.l #8,a7 ; movea.l target(a6),a0 ; clr.b (a0) ; addq.l #4,a7 ; movem.l (a7)+,d1/d4/a0 ;
     // unlk a5 ; rts
@@ -237,13 +260,10 @@ BZ_ROUTINE(format_engine, "format_engine", FORMAT_ENGINE_LABELS) {
     alu_cmp<32>(cpu.d[5], '*');
     if (cc_ne()) goto width_digits;
     BZ_LABEL(width_star, 3);  // move.l (a4)+,width(a6) ; tst.b 1(a7) ; beq.s width_next
-    guest_wl(st(WIDTH), alu_logic<32>(guest_rl(cpu.a[4])));
-    cpu.a[4] += 4;
-    alu_tst<8>(guest_rb(cpu.a[7] + 1));
+    take_star_argument(WIDTH);
     if (cc_eq()) goto width_next;
     BZ_LABEL(width_switch, 2);  // movea.l 12(a5),a4 ; clr.b 1(a7)
-    cpu.a[4] = guest_rl(cpu.a[5] + 12);
-    guest_wb(cpu.a[7] + 1, 0);
+    leave_register_slot();
     BZ_LABEL(width_next, 4);  // move.b (a3)+,d5 ; ext.w d5 ; ext.l d5 ; bra.s prec_test
     next_format_char();
     goto prec_test;
@@ -251,16 +271,12 @@ BZ_ROUTINE(format_engine, "format_engine", FORMAT_ENGINE_LABELS) {
     class_test(libc::CT_DIGIT);
     if (cc_eq()) goto prec_test;
     BZ_LABEL(width_digit, 3);  // move.l width(a6),d0 ; moveq #10,d1 ; bsr _T$LMul
-    cpu.d[0] = alu_logic<32>(guest_rl(st(WIDTH)));
-    cpu.d[1] = alu_logic<32>(10);
+    field_times_ten(WIDTH);
     BZ_CALL(_T$LMul, LMUL, after_width_mul);
     // add.l d5,d0 ; subi.l #'0',d0 ; move.l d0,width(a6) ; move.b (a3)+,d5 ; ext.w d5 ; ext.l d5 ;
     // bra.s width_digits
     BZ_LABEL(after_width_mul, 7);
-    cpu.d[0] = alu_add<32>(cpu.d[0], cpu.d[5]);
-    cpu.d[0] = alu_sub<32>(cpu.d[0], '0');
-    guest_wl(st(WIDTH), alu_logic<32>(cpu.d[0]));
-    next_format_char();
+    add_field_digit(WIDTH);
     BZ_LOOP(width_digits);
     BZ_LABEL(prec_test, 2);  // cmpi.l #'.',d5 ; bne.s modifier
     alu_cmp<32>(cpu.d[5], '.');
@@ -272,13 +288,10 @@ BZ_ROUTINE(format_engine, "format_engine", FORMAT_ENGINE_LABELS) {
     alu_cmp<32>(cpu.d[5], '*');
     if (cc_ne()) goto prec_digits;
     BZ_LABEL(prec_star, 3);  // move.l (a4)+,prec(a6) ; tst.b 1(a7) ; beq.s prec_next
-    guest_wl(st(PREC), alu_logic<32>(guest_rl(cpu.a[4])));
-    cpu.a[4] += 4;
-    alu_tst<8>(guest_rb(cpu.a[7] + 1));
+    take_star_argument(PREC);
     if (cc_eq()) goto prec_next;
     BZ_LABEL(prec_switch, 2);  // movea.l 12(a5),a4 ; clr.b 1(a7)
-    cpu.a[4] = guest_rl(cpu.a[5] + 12);
-    guest_wb(cpu.a[7] + 1, 0);
+    leave_register_slot();
     BZ_LABEL(prec_next, 4);  // move.b (a3)+,d5 ; ext.w d5 ; ext.l d5 ; bra.s modifier
     next_format_char();
     goto modifier;
@@ -286,16 +299,12 @@ BZ_ROUTINE(format_engine, "format_engine", FORMAT_ENGINE_LABELS) {
     class_test(libc::CT_DIGIT);
     if (cc_eq()) goto modifier;
     BZ_LABEL(prec_digit, 3);  // move.l prec(a6),d0 ; moveq #10,d1 ; bsr _T$LMul
-    cpu.d[0] = alu_logic<32>(guest_rl(st(PREC)));
-    cpu.d[1] = alu_logic<32>(10);
+    field_times_ten(PREC);
     BZ_CALL(_T$LMul, LMUL, after_prec_mul);
     // add.l d5,d0 ; subi.l #'0',d0 ; move.l d0,prec(a6) ; move.b (a3)+,d5 ; ext.w d5 ; ext.l d5 ;
     // bra.s prec_digits
     BZ_LABEL(after_prec_mul, 7);
-    cpu.d[0] = alu_add<32>(cpu.d[0], cpu.d[5]);
-    cpu.d[0] = alu_sub<32>(cpu.d[0], '0');
-    guest_wl(st(PREC), alu_logic<32>(cpu.d[0]));
-    next_format_char();
+    add_field_digit(PREC);
     BZ_LOOP(prec_digits);
     BZ_LABEL(mod_store, 5);  // move.b d5,mod(a6) ; move.b (a3)+,d5 ; ext.w d5 ; ext.l d5 ; bra.s case_test
     guest_wb(st(MOD), alu_logic<8>(cpu.d[5]));
@@ -349,8 +358,7 @@ BZ_ROUTINE(format_engine, "format_engine", FORMAT_ENGINE_LABELS) {
     alu_tst<8>(guest_rb(cpu.a[7] + 1));
     if (cc_eq()) goto double_take;
     BZ_LABEL(double_switch, 2);  // movea.l 12(a5),a4 ; clr.b 1(a7)
-    cpu.a[4] = guest_rl(cpu.a[5] + 12);
-    guest_wb(cpu.a[7] + 1, 0);
+    leave_register_slot();
     BZ_LABEL(double_take, 3);  // move.l a4,d6 ; addq.l #8,a4 ; bra.s call_conv
     cpu.d[6] = alu_logic<32>(cpu.a[4]);
     cpu.a[4] += 8;
@@ -368,8 +376,7 @@ BZ_ROUTINE(format_engine, "format_engine", FORMAT_ENGINE_LABELS) {
     alu_tst<8>(guest_rb(cpu.a[7] + 1));
     if (cc_eq()) goto call_conv;
     BZ_LABEL(fetch_switch, 2);  // movea.l 12(a5),a4 ; clr.b 1(a7)
-    cpu.a[4] = guest_rl(cpu.a[5] + 12);
-    guest_wb(cpu.a[7] + 1, 0);
+    leave_register_slot();
     BZ_LABEL(call_conv, 3);  // move.l d6,d0 ; movea.l 2(a7),a0 ; jsr (a0)
     cpu.d[0] = alu_logic<32>(cpu.d[6]);
     cpu.a[0] = guest_rl(cpu.a[7] + 2);

@@ -26,6 +26,22 @@ inline void push_dtoa_args(uint32_t significant, uint32_t fraction) {
     cpu.d[1] = guest_rl(st(DVAL + 4));
 }
 constexpr uint16_t CONV_SAVES = 0x0d13;  // d0-d1/d4/a0/a2-a3
+// The float conversions' frame: link a5,#-4 ; movem.l d0-d1/d4/a0/a2-a3,-(a7) ; move.l #-88,d0
+// (then bsr _stkchec); the end, movem.l -24(a5),d1/d4/a0/a2-a3 ; unlk a5, keeps D0.
+inline void open_conv() {
+    bz::link(5, -4);
+    bz::movem_push(CONV_SAVES);
+    cpu.d[0] = alu_logic<32>(uint32_t(-88));
+}
+inline void close_conv() {
+    bz::movem_load(cpu.a[5] - 4 - 20, uint16_t(CONV_SAVES & ~1u));
+    bz::unlk(5);
+}
+// lea buf(a6),a0 ; sub.l a0,d0: the length of the text.
+inline void length_from_buf() {
+    cpu.a[0] = st(BUF);
+    cpu.d[0] = alu_sub<32>(cpu.d[0], cpu.a[0]);
+}
 }  // namespace
 
 // _pf_float_sign: D0 address of the double. Copies it to the static, writes the sign and
@@ -213,9 +229,7 @@ BZ_ROUTINE(_pf_exponent, "_pf_exponent", PF_EXPONENT_LABELS) {
 BZ_ROUTINE(_pf_conv_e, "_pf_conv_e", PF_CONV_E_LABELS) {
     BZ_ENTRY(PF_CONV_E_LABELS);
     BZ_LABEL(start, 4);  // link a5,#-4 ; movem.l d0-d1/d4/a0/a2-a3,-(a7) ; move.l #-88,d0 ; bsr _stkchec
-    bz::link(5, -4);
-    bz::movem_push(CONV_SAVES);
-    cpu.d[0] = alu_logic<32>(uint32_t(-88));
+    open_conv();
     BZ_CALL(_stkchec, STKCHEC, after_check);
     BZ_LABEL(after_check, 2);  // move.l (a7),d0 ; bsr _pf_float_sign
     cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[7]));
@@ -238,10 +252,8 @@ BZ_ROUTINE(_pf_conv_e, "_pf_conv_e", PF_CONV_E_LABELS) {
     BZ_CALL(_pf_exponent, EXPONENT, after_exp);
     // lea buf(a6),a0 ; sub.l a0,d0 ; addq.l #4,a7 ; movem.l (a7)+,d1/d4/a0/a2-a3 ; unlk a5 ; rts
     BZ_LABEL(after_exp, 6);
-    cpu.a[0] = st(BUF);
-    cpu.d[0] = alu_sub<32>(cpu.d[0], cpu.a[0]);
-    bz::movem_load(cpu.a[5] - 4 - 20, uint16_t(CONV_SAVES & ~1u));
-    bz::unlk(5);
+    length_from_buf();
+    close_conv();
     BZ_RTS();
 }
 
@@ -252,9 +264,7 @@ BZ_ROUTINE(_pf_conv_e, "_pf_conv_e", PF_CONV_E_LABELS) {
 BZ_ROUTINE(_pf_conv_f, "_pf_conv_f", PF_CONV_F_LABELS) {
     BZ_ENTRY(PF_CONV_F_LABELS);
     BZ_LABEL(start, 4);  // link a5,#-4 ; movem.l d0-d1/d4/a0/a2-a3,-(a7) ; move.l #-88,d0 ; bsr _stkchec
-    bz::link(5, -4);
-    bz::movem_push(CONV_SAVES);
-    cpu.d[0] = alu_logic<32>(uint32_t(-88));
+    open_conv();
     BZ_CALL(_stkchec, STKCHEC, after_check);
     BZ_LABEL(after_check, 2);  // move.l (a7),d0 ; bsr _pf_float_sign
     cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[7]));
@@ -273,10 +283,8 @@ BZ_ROUTINE(_pf_conv_f, "_pf_conv_f", PF_CONV_F_LABELS) {
     BZ_CALL(_pf_fixed_layout, FIXED_LAYOUT, after_layout);
     // lea buf(a6),a0 ; sub.l a0,d0 ; addq.l #4,a7 ; movem.l (a7)+,d1/d4/a0/a2-a3 ; unlk a5 ; rts
     BZ_LABEL(after_layout, 6);
-    cpu.a[0] = st(BUF);
-    cpu.d[0] = alu_sub<32>(cpu.d[0], cpu.a[0]);
-    bz::movem_load(cpu.a[5] - 4 - 20, uint16_t(CONV_SAVES & ~1u));
-    bz::unlk(5);
+    length_from_buf();
+    close_conv();
     BZ_RTS();
 }
 
@@ -293,9 +301,7 @@ BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
     // a2 digits, d4 the first digit's exponent.
     BZ_ENTRY(PF_CONV_G_LABELS);
     BZ_LABEL(start, 4);  // link a5,#-4 ; movem.l d0-d1/d4/a0/a2-a3,-(a7) ; move.l #-88,d0 ; bsr _stkchec
-    bz::link(5, -4);
-    bz::movem_push(CONV_SAVES);
-    cpu.d[0] = alu_logic<32>(uint32_t(-88));
+    open_conv();
     BZ_CALL(_stkchec, STKCHEC, after_check);
     BZ_LABEL(after_check, 2);  // move.l (a7),d0 ; bsr _pf_float_sign
     cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[7]));
@@ -347,11 +353,9 @@ BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
     BZ_LABEL(fixed_strip, 1);  // bsr _pf_strip_zeros
     BZ_CALL(_pf_strip_zeros, STRIP_ZEROS, result);
     BZ_LABEL(result, 2);  // lea buf(a6),a0 ; sub.l a0,d0
-    cpu.a[0] = st(BUF);
-    cpu.d[0] = alu_sub<32>(cpu.d[0], cpu.a[0]);
+    length_from_buf();
     BZ_LABEL(exit, 3);  // movem.l -24(a5),d1/d4/a0/a2-a3 ; unlk a5 ; rts
-    bz::movem_load(cpu.a[5] - 4 - 20, uint16_t(CONV_SAVES & ~1u));
-    bz::unlk(5);
+    close_conv();
     BZ_RTS();
 }
 

@@ -57,6 +57,24 @@ inline void flags_compare(uint32_t r, uint16_t mask, uint16_t want) {
     set_word(cpu.d[1], alu_logic<16>(flags_of(r) & mask));
     alu_cmp<16>(cpu.d[1], want);
 }
+// fread and fwrite walk count items of size bytes: A2 the buffer, D3 the size, D4 the items
+// done, D2 the bytes left of the item.
+// link a5,#0 ; movem.l saves,-(a7) ; movea.l d0,a2 ; move.l d1,d3 ; moveq #0,d4
+inline void open_items(uint16_t saves) {
+    bz::open_frame(0, saves);
+    cpu.a[2] = cpu.d[0];
+    cpu.d[3] = alu_logic<32>(cpu.d[1]);
+    cpu.d[4] = alu_logic<32>(0);
+}
+// cmp.l 8(a5),d4 (then bge.s done)
+inline void compare_items() { alu_cmp<32>(cpu.d[4], guest_rl(cpu.a[5] + 8)); }
+// subq.l #1,d2 (then bmi.s next_item)
+inline void count_item_byte() { cpu.d[2] = alu_sub<32>(cpu.d[2], 1); }
+// move.l d4,d0 ; movem.l (a7)+,saves ; unlk a5 (then rts)
+inline void close_items(uint16_t saves) {
+    cpu.d[0] = alu_logic<32>(cpu.d[4]);
+    bz::close_frame(saves);
+}
 // The sign-extended buffer size.
 inline uint32_t buf_size(uint32_t r) { return sext16(guest_rw(r + F_SIZE)); }
 }  // namespace
@@ -352,17 +370,14 @@ BZ_ROUTINE(fread, "fread", FREAD_LABELS) {
     BZ_ENTRY(FREAD_LABELS);
     // link a5,#0 ; movem.l d1-d4/a2,-(a7) ; movea.l d0,a2 ; move.l d1,d3 ; moveq #0,d4
     BZ_LABEL(start, 5);
-    bz::open_frame(0, 0x041e);
-    cpu.a[2] = cpu.d[0];
-    cpu.d[3] = alu_logic<32>(cpu.d[1]);
-    cpu.d[4] = alu_logic<32>(0);
+    open_items(0x041e);
     BZ_LABEL(outer, 2);  // cmp.l 8(a5),d4 ; bge.s done
-    alu_cmp<32>(cpu.d[4], guest_rl(cpu.a[5] + 8));
+    compare_items();
     if (cc_ge()) goto done;
     BZ_LABEL(item, 1);  // move.l d3,d2
     cpu.d[2] = alu_logic<32>(cpu.d[3]);
     BZ_LABEL(inner, 2);  // subq.l #1,d2 ; bmi.s next_item
-    cpu.d[2] = alu_sub<32>(cpu.d[2], 1);
+    count_item_byte();
     if (cc_mi()) goto next_item;
     BZ_LABEL(get, 2);  // move.l 12(a5),d0 ; bsr getc
     cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[5] + 12));
@@ -374,8 +389,7 @@ BZ_ROUTINE(fread, "fread", FREAD_LABELS) {
     guest_wb(cpu.a[2]++, alu_logic<8>(cpu.d[0]));
     BZ_LOOP(inner);
     BZ_LABEL(done, 4);  // move.l d4,d0 ; movem.l (a7)+,d1-d4/a2 ; unlk a5 ; rts
-    cpu.d[0] = alu_logic<32>(cpu.d[4]);
-    bz::close_frame(0x041e);
+    close_items(0x041e);
     BZ_RTS();
     BZ_LABEL(next_item, 2);  // addq.l #1,d4 ; bra.s outer
     cpu.d[4] = alu_add<32>(cpu.d[4], 1);
@@ -391,17 +405,14 @@ BZ_ROUTINE(fwrite, "fwrite", FWRITE_LABELS) {
     BZ_ENTRY(FWRITE_LABELS);
     // link a5,#0 ; movem.l d1-d4/a0/a2,-(a7) ; movea.l d0,a2 ; move.l d1,d3 ; moveq #0,d4
     BZ_LABEL(start, 5);
-    bz::open_frame(0, 0x051e);
-    cpu.a[2] = cpu.d[0];
-    cpu.d[3] = alu_logic<32>(cpu.d[1]);
-    cpu.d[4] = alu_logic<32>(0);
+    open_items(0x051e);
     BZ_LABEL(outer, 2);  // cmp.l 8(a5),d4 ; bge.s done
-    alu_cmp<32>(cpu.d[4], guest_rl(cpu.a[5] + 8));
+    compare_items();
     if (cc_ge()) goto done;
     BZ_LABEL(item, 1);  // move.l d3,d2
     cpu.d[2] = alu_logic<32>(cpu.d[3]);
     BZ_LABEL(inner, 2);  // subq.l #1,d2 ; bmi.s next_item
-    cpu.d[2] = alu_sub<32>(cpu.d[2], 1);
+    count_item_byte();
     if (cc_mi()) goto next_item;
     BZ_LABEL(put, 5);  // move.b (a2)+,d0 ; ext.w d0 ; ext.l d0 ; move.l 12(a5),d1 ; bsr putc
     cpu.d[0] = alu_ext_l(alu_ext_w(guest_rb(cpu.a[2]++)));
@@ -412,8 +423,7 @@ BZ_ROUTINE(fwrite, "fwrite", FWRITE_LABELS) {
     test_flag(cpu.a[0], FL_ERROR);
     if (cc_eq()) BZ_LOOP(inner);
     BZ_LABEL(done, 4);  // move.l d4,d0 ; movem.l (a7)+,d1-d4/a0/a2 ; unlk a5 ; rts
-    cpu.d[0] = alu_logic<32>(cpu.d[4]);
-    bz::close_frame(0x051e);
+    close_items(0x051e);
     BZ_RTS();
     BZ_LABEL(next_item, 2);  // addq.l #1,d4 ; bra.s outer
     cpu.d[4] = alu_add<32>(cpu.d[4], 1);

@@ -35,15 +35,7 @@ void prepare(const libctest::module_pcs& m);
 // Runs body straight and yielding at every backward branch on machines that setup
 // prepares; body records what it saw, and both runs must see the same and end alike.
 template <class Setup, class Body> long both_ways_from(Setup setup, Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways(setup, [&] {
-        body(seen[run]);
-        run++;
-    });
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+    return bztest::both_ways_seen(setup, body);
 }
 template <class Body> long both_ways(const libctest::module_pcs& m, Body body) {
     return both_ways_from([&] { cditest::prepare(m); }, body);

@@ -66,15 +66,7 @@ inline void prepare(const heap_pcs& h, uint32_t floor = 0) {
 
 // Straight and yielding runs, as libctest::both_ways, on a machine from prepare(h, floor).
 template <class Body> long both_ways(const heap_pcs& h, uint32_t floor, Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways([&] { prepare(h, floor); }, [&] {
-        body(seen[run]);
-        run++;
-    });
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+    return bztest::both_ways_seen([&] { prepare(h, floor); }, body);
 }
 
 // A block the test holds: its C pointer (or raw address), its size in bytes, and the seed

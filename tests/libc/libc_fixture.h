@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/dispatch.h"
+#include "tests/support/both_ways.h"
 #include "tests/support/machine.h"
 
 namespace libctest {
@@ -83,15 +84,7 @@ inline void expect_kept(const module_pcs& m, unsigned scratch_mask = 0) {
 // the vector, and both runs must see the same and end in the same machine state.
 // Returns the number of yields.
 template <class Body> long both_ways(const module_pcs& m, Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways([&] { prepare(m); }, [&] {
-        body(seen[run]);
-        run++;
-    });
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+    return bztest::both_ways_seen([&] { prepare(m); }, body);
 }
 
 inline uint64_t flags() { return uint64_t(cpu.x) << 4 | cpu.n << 3 | cpu.z << 2 | cpu.v << 1 | cpu.c; }

@@ -37,15 +37,7 @@ void prepare_text() {
 }
 
 template <class Body> long text_both_ways(Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways(prepare_text, [&] {
-        body(seen[run]);
-        run++;
-    });
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+    return bztest::both_ways_seen(prepare_text, body);
 }
 
 std::string read_text(uint32_t at, size_t max = 80) {

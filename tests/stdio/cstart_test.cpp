@@ -106,15 +106,7 @@ void start_process(uint32_t size, uint32_t paths = 3, uint32_t data_size = 0x200
 }
 
 template <class Body> long start_both_ways(saves_guard& saves, Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways([&] { prepare_start(saves); }, [&] {
-        body(seen[run]);
-        run++;
-    });
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+    return bztest::both_ways_seen([&] { prepare_start(saves); }, body);
 }
 
 void put_bytes(uint32_t at, const std::string& s) {

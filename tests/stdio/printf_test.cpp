@@ -68,21 +68,13 @@ void place_power_tables() {
 }
 
 template <class Body> long printf_both_ways(saves_guard& saves, Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways(
+    return bztest::both_ways_seen(
         [&] {
             prepare_streams(saves.dir);
             place_format_tables();
             place_power_tables();
         },
-        [&] {
-            body(seen[run]);
-            run++;
-        });
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+        body);
 }
 
 constexpr uint32_t OUT = 0x22000, FMT = 0x21800, STR1 = 0x21c00, STR2 = 0x21d00;

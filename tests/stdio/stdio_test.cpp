@@ -9,15 +9,7 @@ using namespace stdiotest;
 using bztest::call_c;
 
 template <class Body> long streams_both_ways(saves_guard& saves, Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways([&] { prepare_streams(saves.dir); }, [&] {
-        body(seen[run]);
-        run++;
-    });
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+    return bztest::both_ways_seen([&] { prepare_streams(saves.dir); }, body);
 }
 
 // Code that an output routine can point at: moveq #result,d0 ; rts.

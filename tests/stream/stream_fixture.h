@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/cpu.h"
+#include "tests/support/both_ways.h"
 #include "tests/support/disc_builder.h"
 #include "tests/support/machine.h"
 #include "tests/support/temp_dir.h"
@@ -86,29 +87,14 @@ void make_desc(int i, int next, uint32_t buf, uint32_t size, uint32_t callback, 
 // Runs body straight and yielding at every backward branch after setup; both runs must see
 // the same and end in the same machine state. The number of yields.
 template <class Setup, class Body> long both(Setup setup, Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways(setup, [&] {
-        body(seen[run]);
-        run++;
-    });
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+    return bztest::both_ways_seen(setup, body);
 }
 
 // The same for a play through the devices: a yield is also a point where a queued signal is
 // delivered, so the two runs may take a signal at different moments (and end at other guest
 // times); what the callbacks and the intercept routine saw, in order, must be the same.
 template <class Setup, class Body> long both_seen(Setup setup, Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways(setup, [&] {
-        body(seen[run]);
-        run++;
-    });
-    EXPECT_EQ(seen[0], seen[1]);
-    return r.yields;
+    return bztest::both_ways_seen(setup, body, bztest::end_state::may_differ);
 }
 
 }  // namespace dstest
