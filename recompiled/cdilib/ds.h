@@ -78,4 +78,19 @@ inline uint32_t record(uint32_t i) { return st(CHANNEL_TABLE) + i * RECORD_SIZE;
 // The current stream's path number.
 inline uint32_t current_path() { return guest_rl(st_l(CURRENT_STREAM) + SR_PATH); }
 
+// link a5,#0 ; movem.l saves,-(a7) ; movea.l d0,a2 ; tst.l d0: the record in A2 (then bne).
+inline void open_frame_with_a2(uint16_t saves) {
+    bz::open_frame(0, saves);
+    cpu.a[2] = cpu.d[0];
+    alu_logic<32>(cpu.d[0]);
+}
+// link a5,#-8 ; move.l a0,-(a7) ; move.l d0,-4(a5) ; move.l d1,-8(a5) ; tst.l d0: the record
+// and the name kept in the two locals (then bne).
+inline void open_record_and_name() {
+    bz::open_frame(8, 0x0100);
+    guest_wl(cpu.a[5] - 4, cpu.d[0]);
+    guest_wl(cpu.a[5] - 8, cpu.d[1]);
+    alu_logic<32>(cpu.d[0]);
+}
+
 }  // namespace ds

@@ -12,9 +12,7 @@ using namespace ds;
 BZ_ROUTINE(ds_close, "ds_close", DS_CLOSE_LABELS) {
     BZ_ENTRY(DS_CLOSE_LABELS);
     BZ_LABEL(start, 4);  // link a5,#0 ; movem.l d4/a2,-(a7) ; movea.l d0,a2 ; tst.l d0 ; bne.s do_close
-    bz::open_frame(0, 0x0410);
-    cpu.a[2] = cpu.d[0];
-    alu_logic<32>(cpu.d[0]);
+    open_frame_with_a2(0x0410);
     if (cc_ne()) goto do_close;
     BZ_LABEL(null, 2);  // moveq #-1,d0 ; bra.s exit
     cpu.d[0] = alu_logic<32>(0xFFFFFFFFu);
@@ -70,10 +68,7 @@ BZ_ROUTINE(ds_link_map_module, "ds_link_map_module", DS_LINK_MAP_MODULE_LABELS) 
     BZ_ENTRY(DS_LINK_MAP_MODULE_LABELS);
     // link a5,#-8 ; move.l a0,-(a7) ; move.l d0,-4(a5) ; move.l d1,-8(a5) ; tst.l d0 ; bne.s do_link
     BZ_LABEL(start, 6);
-    bz::open_frame(8, 0x0100);
-    guest_wl(cpu.a[5] - 4, cpu.d[0]);
-    guest_wl(cpu.a[5] - 8, cpu.d[1]);
-    alu_logic<32>(cpu.d[0]);
+    open_record_and_name();
     if (cc_ne()) goto do_link;
     BZ_LABEL(fail, 2);  // moveq #-1,d0 ; bra.s exit
     cpu.d[0] = alu_logic<32>(0xFFFFFFFFu);
@@ -121,10 +116,7 @@ BZ_ROUTINE(ds_open, "ds_open", DS_OPEN_LABELS) {
     BZ_ENTRY(DS_OPEN_LABELS);
     // link a5,#-8 ; move.l a0,-(a7) ; move.l d0,-4(a5) ; move.l d1,-8(a5) ; tst.l d0 ; bne.s clear
     BZ_LABEL(start, 6);
-    bz::open_frame(8, 0x0100);
-    guest_wl(cpu.a[5] - 4, cpu.d[0]);
-    guest_wl(cpu.a[5] - 8, cpu.d[1]);
-    alu_logic<32>(cpu.d[0]);
+    open_record_and_name();
     if (cc_ne()) goto clear;
     BZ_LABEL(fail, 2);  // moveq #-1,d0 ; bra.s exit
     cpu.d[0] = alu_logic<32>(0xFFFFFFFFu);

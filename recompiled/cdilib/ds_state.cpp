@@ -10,9 +10,7 @@ using namespace ds;
 BZ_ROUTINE(ds_buffer_init, "ds_buffer_init", DS_BUFFER_INIT_LABELS) {
     BZ_ENTRY(DS_BUFFER_INIT_LABELS);
     BZ_LABEL(start, 4);  // link a5,#0 ; movem.l d4-d6/a2-a4,-(a7) ; movea.l d0,a2 ; tst.l d0 ; bne.s store
-    bz::open_frame(0, 0x1c70);
-    cpu.a[2] = cpu.d[0];
-    alu_logic<32>(cpu.d[0]);
+    open_frame_with_a2(0x1c70);
     if (cc_ne()) goto store;
     BZ_LABEL(null, 2);  // moveq #-1,d0 ; bra.s exit
     cpu.d[0] = alu_logic<32>(0xFFFFFFFFu);
@@ -36,9 +34,7 @@ BZ_ROUTINE(ds_buffer_init, "ds_buffer_init", DS_BUFFER_INIT_LABELS) {
 BZ_ROUTINE(ds_buffer_set_init, "ds_buffer_set_init", DS_BUFFER_SET_INIT_LABELS) {
     BZ_ENTRY(DS_BUFFER_SET_INIT_LABELS);
     BZ_LABEL(start, 4);  // link a5,#0 ; movem.l d4-d5/a2-a4,-(a7) ; movea.l d0,a2 ; tst.l d0 ; bne.s store
-    bz::open_frame(0, 0x1c30);
-    cpu.a[2] = cpu.d[0];
-    alu_logic<32>(cpu.d[0]);
+    open_frame_with_a2(0x1c30);
     if (cc_ne()) goto store;
     BZ_LABEL(null, 2);  // moveq #-1,d0 ; bra.s exit
     cpu.d[0] = alu_logic<32>(0xFFFFFFFFu);

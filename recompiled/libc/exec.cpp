@@ -25,6 +25,16 @@ void offset_slot(uint32_t slot_local) {
     cpu.d[1] = alu_logic<32>(cpu.a[0]);
     cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[5] - slot_local));
 }
+// move.l (a2)+,d0: the next string of a list (then its strlen).
+inline void next_string() {
+    cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[2]));
+    cpu.a[2] += 4;
+}
+// add.l d0,d7 ; addq.l #1,d7 ; addq.l #1,count: its length and NUL to the text, one more string.
+inline void count_string(uint32_t& count) {
+    cpu.d[7] = alu_add<32>(alu_add<32>(cpu.d[7], cpu.d[0]), 1);
+    count = alu_add<32>(count, 1);
+}
 }  // namespace
 
 uint32_t copy_string_end(uint32_t pc);
@@ -337,12 +347,10 @@ BZ_ROUTINE(os9exec, "os9exec", OS9EXEC_LABELS) {
     BZ_LABEL(to_arg_test, 1);  // bra.s arg_test
     goto arg_test;
     BZ_LABEL(arg_measure, 2);  // move.l (a2)+,d0 ; bsr strlen
-    cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[2]));
-    cpu.a[2] += 4;
+    next_string();
     BZ_CALL(strlen, 0x1190ac, after_arg_len);
     BZ_LABEL(after_arg_len, 3);  // add.l d0,d7 ; addq.l #1,d7 ; addq.l #1,d4
-    cpu.d[7] = alu_add<32>(alu_add<32>(cpu.d[7], cpu.d[0]), 1);
-    cpu.d[4] = alu_add<32>(cpu.d[4], 1);
+    count_string(cpu.d[4]);
     BZ_LABEL(arg_test, 2);  // tst.l (a2) ; bne.s arg_measure
     alu_tst<32>(guest_rl(cpu.a[2]));
     if (cc_ne()) BZ_LOOP(arg_measure);
@@ -354,12 +362,10 @@ BZ_ROUTINE(os9exec, "os9exec", OS9EXEC_LABELS) {
     cpu.a[2] = cpu.d[0];
     goto env_test;
     BZ_LABEL(env_measure, 2);  // move.l (a2)+,d0 ; bsr strlen
-    cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[2]));
-    cpu.a[2] += 4;
+    next_string();
     BZ_CALL(strlen, 0x1190ac, after_env_len);
     BZ_LABEL(after_env_len, 3);  // add.l d0,d7 ; addq.l #1,d7 ; addq.l #1,d5
-    cpu.d[7] = alu_add<32>(alu_add<32>(cpu.d[7], cpu.d[0]), 1);
-    cpu.d[5] = alu_add<32>(cpu.d[5], 1);
+    count_string(cpu.d[5]);
     BZ_LABEL(env_test, 2);  // tst.l (a2) ; bne.s env_measure
     alu_tst<32>(guest_rl(cpu.a[2]));
     if (cc_ne()) BZ_LOOP(env_measure);

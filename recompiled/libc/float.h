@@ -58,6 +58,22 @@ inline uint32_t bchg(uint32_t v, unsigned bit) {
 }
 inline void btst(uint32_t v, unsigned bit) { cpu.z = !((v >> (bit & 31)) & 1); }
 
+// The mantissa pairs shifted one bit through X: lsr.l #1,d0 ; roxr.l #1,d1 (; roxr.l #1,d2)
+// and lsl.l #1,d2 ; roxl.l #1,d1 ; roxl.l #1,d0, D2 the guard long below D0:D1.
+inline void shift_right_2() {
+    cpu.d[0] = op_lsr_l(cpu.d[0], 1);
+    cpu.d[1] = op_roxr_l(cpu.d[1], 1);
+}
+inline void shift_right_3() {
+    shift_right_2();
+    cpu.d[2] = op_roxr_l(cpu.d[2], 1);
+}
+inline void shift_left_3() {
+    cpu.d[2] = op_lsl_l(cpu.d[2], 1);
+    cpu.d[1] = op_roxl_l(cpu.d[1], 1);
+    cpu.d[0] = op_roxl_l(cpu.d[0], 1);
+}
+
 // DBcc's decrement: the low word counts down, and false at -1 ends the loop.
 inline bool dbra(uint32_t& reg) {
     set_word(reg, reg - 1);

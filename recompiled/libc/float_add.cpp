@@ -209,18 +209,14 @@ BZ_ROUTINE(AddNormD, "AddNormD", ADDNORMD_LABELS) {
     alu_cmp<32>(d[0], 0x00200000);
     if (cc_cs()) goto low_enough;
     BZ_LABEL(shift_right, 5);                  // lsr.l #1,d0 ; roxr.l #1,d1 ; roxr.l #1,d2 ; addq.w #1,d7 ; bra.s start
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
-    d[2] = op_roxr_l(d[2], 1);
+    fp::shift_right_3();
     set_word(d[7], alu_add<16>(d[7], 1));
     BZ_LOOP(start);
     BZ_LABEL(low_enough, 2);                   // cmpi.l #$100000,d0 ; bcc.s round
     alu_cmp<32>(d[0], 0x00100000);
     if (cc_cc()) goto round;
     BZ_LABEL(shift_left, 5);                   // lsl.l #1,d2 ; roxl.l #1,d1 ; roxl.l #1,d0 ; subq.w #1,d7 ; bra.s low_enough
-    d[2] = op_lsl_l(d[2], 1);
-    d[1] = op_roxl_l(d[1], 1);
-    d[0] = op_roxl_l(d[0], 1);
+    fp::shift_left_3();
     set_word(d[7], alu_sub<16>(d[7], 1));
     BZ_LOOP(low_enough);
 round:
@@ -367,9 +363,7 @@ BZ_ROUTINE(_T$DDec, "_T$DDec", DDEC_LABELS) {
     BZ_LABEL(dec_near, 1);                     // subq.w #1,d5 (D2 is 0 from the entry)
     set_word(d[5], alu_sub<16>(d[5], 1));
     BZ_LABEL(dec_near_loop, 4);                // lsr.l #1,d0 ; roxr.l #1,d1 ; roxr.l #1,d2 ; dbf d5,dec_near_loop
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
-    d[2] = op_roxr_l(d[2], 1);
+    fp::shift_right_3();
     if (fp::dbra(d[5])) BZ_LOOP(dec_near_loop);
     BZ_LABEL(dec_one_minus, 5);                // neg.l d2 ; negx.l d1 ; negx.l d0 ; addi.l #$100000,d0 ; clr.w d3
     d[2] = alu_neg<32>(d[2]);
@@ -392,9 +386,7 @@ BZ_ROUTINE(_T$DDec, "_T$DDec", DDEC_LABELS) {
     fp::btst(d[0], 20);
     if (cc_ne()) goto dec_round;
     BZ_LABEL(norm_shift, 5);                   // lsl.l #1,d2 ; roxl.l #1,d1 ; roxl.l #1,d0 ; subq.w #1,d3 ; bra.s norm_test
-    d[2] = op_lsl_l(d[2], 1);
-    d[1] = op_roxl_l(d[1], 1);
-    d[0] = op_roxl_l(d[0], 1);
+    fp::shift_left_3();
     set_word(d[3], alu_sub<16>(d[3], 1));
     BZ_LOOP(norm_test);
 dec_round:
@@ -477,9 +469,7 @@ dec_tie:
     set_word(d[5], alu_sub<16>(d[5], 1));
     if (cc_mi()) goto inc_one_plus;
     BZ_LABEL(inc_far_loop, 4);                 // lsr.l #1,d0 ; roxr.l #1,d1 ; roxr.l #1,d2 ; dbf d5,inc_far_loop
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
-    d[2] = op_roxr_l(d[2], 1);
+    fp::shift_right_3();
     if (fp::dbra(d[5])) BZ_LOOP(inc_far_loop);
     BZ_LABEL(inc_one_plus, 4);                 // ori.l #$3ff00000,d0 ; move.l #$3ff00000,d4 ; tst.l d3 ; bpl.w exit
     d[0] |= 0x3ff00000;
@@ -510,8 +500,7 @@ dec_tie:
     if (cc_eq()) goto inc_pack;
     BZ_LABEL(inc_carry, 4);                    // addq.w #1,d5 ; lsr.l #1,d0 ; roxr.l #1,d1 ; bcc.s inc_pack
     set_word(d[5], alu_add<16>(d[5], 1));
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
+    fp::shift_right_2();
     if (cc_cc()) goto inc_pack;
     BZ_LABEL(inc_round_up, 2);                 // addq.l #1,d1 ; bcc.s inc_even
     d[1] = alu_add<32>(d[1], 1);
@@ -521,8 +510,7 @@ dec_tie:
     alu_cmp<32>(d[0], 0x00200000);
     if (cc_ne()) goto inc_pack;
     BZ_LABEL(inc_round_out, 4);                // lsr.l #1,d0 ; roxr.l #1,d1 ; addq.w #1,d5 ; bra.s inc_carry_test
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
+    fp::shift_right_2();
     set_word(d[5], alu_add<16>(d[5], 1));
     BZ_LOOP(inc_carry_test);
     BZ_LABEL(inc_even, 1);                     // bclr #0,d1

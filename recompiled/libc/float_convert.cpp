@@ -94,8 +94,7 @@ BZ_ROUTINE(_T$DtoU, "_T$DtoU", DTOU_LABELS) {
     if (cc_mi()) goto left;
     // Truncation: the bits shifted out are dropped, up to 1075 of them.
     BZ_LABEL(right, 4);                        // lsr.l #1,d0 ; roxr.l #1,d1 ; subq.w #1,d2 ; bne.s right
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
+    fp::shift_right_2();
     set_word(d[2], alu_sub<16>(d[2], 1));
     if (cc_ne()) BZ_LOOP(right);
     BZ_LABEL(right_done, 2);                   // tst.l d0 ; beq.s take_low
@@ -186,8 +185,7 @@ BZ_ROUTINE(_T$FtoD, "_T$FtoD", FTOD_LABELS) {
     d[1] = 0;
     d[2] = alu_logic<32>(2);
     BZ_LABEL(shift, 3);                        // lsr.l #1,d0 ; roxr.l #1,d1 ; dbra d2,shift
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
+    fp::shift_right_2();
     if (fp::dbra(d[2])) BZ_LOOP(shift);
     BZ_LABEL(pack, 1);                         // bsr.w PackD
     BZ_CALL(PackD, fp::PACKD, done);
@@ -364,8 +362,7 @@ BZ_ROUTINE(_T$DInt, "_T$DInt", DINT_LABELS) {
     set_byte(d[3], alu_logic<8>(d[3] | 1));
     BZ_LABEL(step, 4);                         // addq.w #1,d7 ; lsr.l #1,d0 ; roxr.l #1,d1 ; dbra d6,sticky_test
     set_word(d[7], alu_add<16>(d[7], 1));
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
+    fp::shift_right_2();
     if (fp::dbra(d[6])) BZ_LOOP(sticky_test);
     BZ_LABEL(round, 1);                        // bcc.s zero_test: the round bit
     if (cc_cc()) goto zero_test;

@@ -109,8 +109,7 @@ BZ_ROUTINE(_T$DMul, "_T$DMul", DMUL_LABELS) {
     alu_cmp<32>(d[0], 0x00200000);
     if (cc_ne()) goto pack;
     BZ_LABEL(carry_out, 4);                    // lsr.l #1,d0 ; roxr.l #1,d1 ; addi.w #$10,d7 ; bpl.s pack
-    d[0] = op_lsr_l(d[0], 1);
-    d[1] = op_roxr_l(d[1], 1);
+    fp::shift_right_2();
     set_word(d[7], alu_add<16>(d[7], 0x10));
     if (cc_pl()) goto pack;
     BZ_LABEL(overflow, 5);                     // move.l #$7ff00000,d0 ; moveq #0,d1 ; moveq #2,d5 ; tst.l d7 ; bpl.s test

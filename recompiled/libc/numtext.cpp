@@ -85,6 +85,17 @@ constexpr int16_t COARSE_FIRST = -20 * 8, COARSE_LAST = 20 * 8, FINE_FIRST = -17
 void compare_entry(uint32_t entry) {
     alu_cmp<32>(cpu.d[0], guest_rl(entry));
 }
+// cmp.l 4(entry),d1: the low longs, when the high ones are equal.
+void compare_entry_low(uint32_t entry_low) {
+    alu_cmp<32>(cpu.d[1], guest_rl(entry_low));
+}
+// move.w index,d6 ; neg.w d6 ; move.l 0(a1,d6.w),d2 ; move.l 4(a1,d6.w),d3: the table's factor
+// for the other side of the index.
+void load_factor(uint32_t index) {
+    set_word(cpu.d[6], alu_neg<16>(index));
+    cpu.d[2] = guest_rl(cpu.a[1] + sext16(cpu.d[6]));
+    cpu.d[3] = alu_logic<32>(guest_rl(cpu.a[1] + sext16(cpu.d[6]) + 4));
+}
 }  // namespace
 
 // _T$DtoA: D0:D1 = double, A0 = buffer, D2 = (fraction-digit limit << 16) | significant-digit
@@ -141,7 +152,7 @@ BZ_ROUTINE(_T$DtoA, "_T$DtoA", DTOA_LABELS) {
     BZ_LABEL(down_below, 1);                   // bcs.s down_step
     if (cc_cs()) goto down_step;
     BZ_LABEL(down_low, 2);                     // cmp.l 4(a1,d7.w),d1 ; bhi.s up
-    alu_cmp<32>(d[1], guest_rl(a[1] + sext16(d[7]) + 4));
+    compare_entry_low(a[1] + sext16(d[7]) + 4);
     if (cc_hi()) goto up;
     BZ_LABEL(down_step, 4);                    // cmpi.w #-160,d7 ; beq.s scale ; subq.w #8,d7 ; bra.s down
     alu_cmp<16>(d[7], uint16_t(COARSE_FIRST));
@@ -156,7 +167,7 @@ BZ_ROUTINE(_T$DtoA, "_T$DtoA", DTOA_LABELS) {
     BZ_LABEL(up_above, 1);                     // bhi.s up_step
     if (cc_hi()) goto up_step;
     BZ_LABEL(up_low, 2);                       // cmp.l 12(a1,d7.w),d1 ; bls.s scale
-    alu_cmp<32>(d[1], guest_rl(a[1] + sext16(d[7]) + 12));
+    compare_entry_low(a[1] + sext16(d[7]) + 12);
     if (cc_ls()) goto scale;
     BZ_LABEL(up_step, 2);                      // addq.w #8,d7 ; bra.s up
     set_word(d[7], alu_add<16>(d[7], 8));
@@ -171,9 +182,7 @@ BZ_ROUTINE(_T$DtoA, "_T$DtoA", DTOA_LABELS) {
     BZ_LABEL(scale_negative, 1);               // addq.w #8,d7
     set_word(d[7], alu_add<16>(d[7], 8));
     BZ_LABEL(coarse_multiply, 5);              // move.w d7,d6 ; neg.w d6 ; move.l 0(a1,d6.w),d2 ; move.l 4(a1,d6.w),d3
-    set_word(d[6], alu_neg<16>(d[7]));         // bsr.w _T$DMul
-    d[2] = guest_rl(a[1] + sext16(d[6]));
-    d[3] = alu_logic<32>(guest_rl(a[1] + sext16(d[6]) + 4));
+    load_factor(d[7]);         // bsr.w _T$DMul
     BZ_CALL(_T$DMul, fp::DMUL, coarse_scaled);
     BZ_LABEL(coarse_scaled, 2);                // add.w d7,d7 ; bra.s fine
     set_word(d[7], alu_add<16>(d[7], d[7]));
@@ -199,7 +208,7 @@ BZ_ROUTINE(_T$DtoA, "_T$DtoA", DTOA_LABELS) {
     BZ_LABEL(fine_down_below, 1);              // bcs.s fine_down_step
     if (cc_cs()) goto fine_down_step;
     BZ_LABEL(fine_down_low, 2);                // cmp.l 4(a1,d4.w),d1 ; bcc.s fine_up
-    alu_cmp<32>(d[1], guest_rl(a[1] + sext16(d[4]) + 4));
+    compare_entry_low(a[1] + sext16(d[4]) + 4);
     if (cc_cc()) goto fine_up;
     BZ_LABEL(fine_down_step, 4);               // cmpi.w #-136,d4 ; beq.s fine_up ; subq.w #8,d4 ; bra.s fine_down
     alu_cmp<16>(d[4], uint16_t(FINE_FIRST));
@@ -214,7 +223,7 @@ BZ_ROUTINE(_T$DtoA, "_T$DtoA", DTOA_LABELS) {
     BZ_LABEL(fine_up_above, 1);                // bhi.s fine_up_step
     if (cc_hi()) goto fine_up_step;
     BZ_LABEL(fine_up_low, 2);                  // cmp.l 12(a1,d4.w),d1 ; bcs.s fine_scale
-    alu_cmp<32>(d[1], guest_rl(a[1] + sext16(d[4]) + 12));
+    compare_entry_low(a[1] + sext16(d[4]) + 12);
     if (cc_cs()) goto fine_scale;
     BZ_LABEL(fine_up_step, 2);                 // addq.w #8,d4 ; bra.s fine_up
     set_word(d[4], alu_add<16>(d[4], 8));
@@ -223,9 +232,7 @@ BZ_ROUTINE(_T$DtoA, "_T$DtoA", DTOA_LABELS) {
     alu_tst<16>(d[4]);
     if (cc_eq()) goto first_digit;
     BZ_LABEL(fine_multiply, 5);                // move.w d4,d6 ; neg.w d6 ; move.l 0(a1,d6.w),d2 ; move.l 4(a1,d6.w),d3
-    set_word(d[6], alu_neg<16>(d[4]));         // bsr.w _T$DMul
-    d[2] = guest_rl(a[1] + sext16(d[6]));
-    d[3] = alu_logic<32>(guest_rl(a[1] + sext16(d[6]) + 4));
+    load_factor(d[4]);         // bsr.w _T$DMul
     BZ_CALL(_T$DMul, fp::DMUL, fine_scaled);
     BZ_LABEL(fine_scaled, 2);                  // asr.w #3,d4 ; add.w d4,d7: E + j
     set_word(d[4], op_asr_w(d[4], 3));

@@ -1,6 +1,7 @@
 // Calls into the software floating point with values in registers, host IEEE doubles as
 // the reference, and the fatal TRAPV report.
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,28 +15,12 @@ using namespace libctest;
 constexpr uint32_t UPACKF = 0x11b88c, UPACKD = 0x11b8a8, NORMD = 0x11b7ac, PACKF = 0x11b8de, PACKD = 0x11b8f8;
 constexpr uint32_t DMUL = 0x11b294, DDIV = 0x11b46a, DCMP = 0x11b61c, DNEG = 0x11b656;
 
-inline uint64_t bits(double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, 8);
-    return b;
-}
-inline double value(uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, 8);
-    return v;
-}
+inline uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
+inline double value(uint64_t b) { return std::bit_cast<double>(b); }
 // A zero of either sign is +0 in the package.
 inline uint64_t plus_zero_bits(double v) { return v == 0 ? 0 : bits(v); }
-inline uint32_t fbits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, 4);
-    return b;
-}
-inline float fvalue(uint32_t b) {
-    float v;
-    std::memcpy(&v, &b, 4);
-    return v;
-}
+inline uint32_t fbits(float v) { return std::bit_cast<uint32_t>(v); }
+inline float fvalue(uint32_t b) { return std::bit_cast<float>(b); }
 constexpr uint32_t hi(uint64_t v) { return uint32_t(v >> 32); }
 constexpr uint32_t lo(uint64_t v) { return uint32_t(v); }
 inline uint64_t d01() { return uint64_t(cpu.d[0]) << 32 | cpu.d[1]; }

@@ -98,6 +98,16 @@ struct sprintf_case {
     std::initializer_list<arg> args;
     std::string want;
 };
+// Each case through sprintf: its text and count; the counts are what the run saw.
+template <size_t N> void check_cases(const sprintf_case (&cases)[N], std::vector<uint64_t>& seen) {
+    for (const sprintf_case& c : cases) {
+        SCOPED_TRACE(c.format);
+        auto [text, n] = guest_sprintf(c.format, c.args);
+        EXPECT_EQ(text, c.want);
+        EXPECT_EQ(n, c.want.size());
+        seen.push_back(n);
+    }
+}
 
 TEST(Printf, SprintfFormatsAndFlags) {
     saves_guard saves;
@@ -124,13 +134,7 @@ TEST(Printf, SprintfFormatsAndFlags) {
     long yields = printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
         bztest::poke_string(STR1, "abcdef");
         bztest::poke_string(STR2, "");
-        for (const sprintf_case& c : cases) {
-            SCOPED_TRACE(c.format);
-            auto [text, n] = guest_sprintf(c.format, c.args);
-            EXPECT_EQ(text, c.want);
-            EXPECT_EQ(n, c.want.size());
-            seen.push_back(n);
-        }
+        check_cases(cases, seen);
         // A % at the end outputs a NUL, counted.
         auto [text, n] = guest_sprintf("abc%", {});
         EXPECT_EQ(n, 4u);
@@ -159,13 +163,7 @@ TEST(Printf, FloatingPointConversions) {
         {"%010.3f|%-+9.2e|", {-3.14159, 31.4159}, "0000-3.142|+3.14e+01|"},
     };
     printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
-        for (const sprintf_case& c : cases) {
-            SCOPED_TRACE(c.format);
-            auto [text, n] = guest_sprintf(c.format, c.args);
-            EXPECT_EQ(text, c.want);
-            EXPECT_EQ(n, c.want.size());
-            seen.push_back(n);
-        }
+        check_cases(cases, seen);
         expect_kept(GAME);
     });
 }

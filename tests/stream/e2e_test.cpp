@@ -146,12 +146,7 @@ TEST(StreamPlay, BuffersTriggerAndTheEndOfThePlayReachTheCallbacks) {
             EXPECT_TRUE(same_bytes(buffer(6), pattern(2, 2048)));
             EXPECT_TRUE(same_bytes(buffer(6) + 2048, pattern(3, 2048)));
             for (int i : {0, 3, 4, 6}) EXPECT_EQ(guest_rb(gdesc(i) + 20), 1u) << "the completed PCL's ctrl";
-            EXPECT_EQ(guest_rl(S(VCOUNT)), 4u);
-            EXPECT_EQ(guest_rl(S(ACOUNT)), 2u);
-            EXPECT_EQ(guest_rl(S(DCOUNT)), 1u);
-            EXPECT_EQ(guest_rl(S(SIGCOUNT)), 7u);
-            EXPECT_EQ(guest_rl(S(ERRCOUNT)), 0u);
-            EXPECT_EQ(guest_rl(S(LEFT)), 0u);
+            EXPECT_EQ(play_counts(), (std::vector<uint32_t>{4, 2, 1, 7, 0, 0}));
             EXPECT_EQ(guest_rw(S(PCB)), 0x0123u);
             append_log(seen);
         });

@@ -125,12 +125,7 @@ TEST(PlayControl, PlayHandsOutTheFirstBuffersAndStartsThePlay) {
         EXPECT_EQ(guest_rl(r1 + 172 + 10), buffer(5));
         EXPECT_EQ(guest_rl(S(VCIL) + 80), 0u);
         EXPECT_EQ(guest_rl(S(DCIL) + 16), 0x6666u) << "nothing written past the audio CIL";
-        EXPECT_EQ(guest_rl(S(VCOUNT)), 3u);
-        EXPECT_EQ(guest_rl(S(ACOUNT)), 2u);
-        EXPECT_EQ(guest_rl(S(DCOUNT)), 1u);
-        EXPECT_EQ(guest_rl(S(SIGCOUNT)), 0u);
-        EXPECT_EQ(guest_rl(S(ERRCOUNT)), 0u);
-        EXPECT_EQ(guest_rl(S(LEFT)), 7u);
+        EXPECT_EQ(play_counts(), (std::vector<uint32_t>{3, 2, 1, 0, 0, 7}));
         EXPECT_EQ(guest_rl(S(PCB) + 4), 7u);
         EXPECT_EQ(guest_rw(S(PCB)), 0u);
         // Pause and continue reach the path (the CD file manager lets the play go on).

@@ -29,6 +29,12 @@ constexpr uint32_t ERRNO = 0x000c, CURRENT = 0x0b52, VCIL = 0x0b56, ACIL = 0x0bd
                    REND = 0x11aa, RWRITE = 0x11ae, RREAD = 0x11b2, PCB = 0x21e8, MODE = 0x2202, END_CB = 0x2204,
                    TRIG_CB = 0x2208, ERR_CB = 0x220c, SEEK_CB = 0x2210;
 inline uint32_t record(uint32_t i) { return S(TABLE) + 316 * i; }
+// The play's counters, VCOUNT to LEFT: video, audio and data sectors, signals, errors, left.
+inline std::vector<uint32_t> play_counts() {
+    std::vector<uint32_t> v;
+    for (uint32_t o = VCOUNT; o <= LEFT; o += 4) v.push_back(guest_rl(S(o)));
+    return v;
+}
 
 // The routines.
 constexpr uint32_t BUFFER_INIT = 0x115f70, BUFFER_SET_INIT = 0x115fba, CLOSE = 0x115fee, CONT = 0x116024,
