@@ -35,6 +35,18 @@ inline void count_string(uint32_t& count) {
     cpu.d[7] = alu_add<32>(alu_add<32>(cpu.d[7], cpu.d[0]), 1);
     count = alu_add<32>(count, 1);
 }
+// move.l (a2)+,d1 ; move.l a3,d0: the next string of the list to the text (then
+// bsr copy_string_end).
+inline void copy_next_string_args() {
+    cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[2]));
+    cpu.a[2] += 4;
+    cpu.d[0] = alu_logic<32>(cpu.a[3]);
+}
+// addq.l #4,a7 ; addq.l #4,-slot_local(a5): past offset_slot's count, to the next slot.
+inline void next_slot(uint32_t slot_local) {
+    cpu.a[7] += 4;
+    guest_wl(cpu.a[5] - slot_local, alu_add<32>(guest_rl(cpu.a[5] - slot_local), 4));
+}
 }  // namespace
 
 uint32_t copy_string_end(uint32_t pc);
@@ -429,9 +441,7 @@ BZ_ROUTINE(os9exec, "os9exec", OS9EXEC_LABELS) {
     if (cc_eq()) goto args_done;
     // The first argument after the program name sits at offset 0, without an offset of its own.
     BZ_LABEL(first_copy, 3);  // move.l (a2)+,d1 ; move.l a3,d0 ; bsr copy_string_end
-    cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[2]));
-    cpu.a[2] += 4;
-    cpu.d[0] = alu_logic<32>(cpu.a[3]);
+    copy_next_string_args();
     BZ_CALL(copy_string_end, 0x1178e6, after_first_copy);
     BZ_LABEL(after_first_copy, 2);  // movea.l d0,a3 ; bra.s more_args_test
     cpu.a[3] = cpu.d[0];
@@ -441,11 +451,8 @@ BZ_ROUTINE(os9exec, "os9exec", OS9EXEC_LABELS) {
     BZ_CALL(copy_bytes_counted, 0x117932, after_arg_offset);
     // addq.l #4,a7 ; addq.l #4,-32(a5) ; move.l (a2)+,d1 ; move.l a3,d0 ; bsr copy_string_end
     BZ_LABEL(after_arg_offset, 5);
-    cpu.a[7] += 4;
-    guest_wl(cpu.a[5] - 32, alu_add<32>(guest_rl(cpu.a[5] - 32), 4));
-    cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[2]));
-    cpu.a[2] += 4;
-    cpu.d[0] = alu_logic<32>(cpu.a[3]);
+    next_slot(32);
+    copy_next_string_args();
     BZ_CALL(copy_string_end, 0x1178e6, after_arg_copy);
     BZ_LABEL(after_arg_copy, 1);  // movea.l d0,a3
     cpu.a[3] = cpu.d[0];
@@ -466,11 +473,8 @@ BZ_ROUTINE(os9exec, "os9exec", OS9EXEC_LABELS) {
     BZ_CALL(copy_bytes_counted, 0x117932, after_env_offset);
     // addq.l #4,a7 ; addq.l #4,-36(a5) ; move.l (a2)+,d1 ; move.l a3,d0 ; bsr copy_string_end
     BZ_LABEL(after_env_offset, 5);
-    cpu.a[7] += 4;
-    guest_wl(cpu.a[5] - 36, alu_add<32>(guest_rl(cpu.a[5] - 36), 4));
-    cpu.d[1] = alu_logic<32>(guest_rl(cpu.a[2]));
-    cpu.a[2] += 4;
-    cpu.d[0] = alu_logic<32>(cpu.a[3]);
+    next_slot(36);
+    copy_next_string_args();
     BZ_CALL(copy_string_end, 0x1178e6, after_env_copy);
     BZ_LABEL(after_env_copy, 3);  // movea.l d0,a3 ; tst.l (a2) ; bne.s env_loop
     cpu.a[3] = cpu.d[0];

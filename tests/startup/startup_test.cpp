@@ -24,6 +24,7 @@
 #include "runtime/options.h"
 #include "runtime/recomp.h"
 #include "tests/support/disc_builder.h"
+#include "tests/support/printf_flags.h"
 #include "tests/support/temp_dir.h"
 
 namespace startup_stand_ins {
@@ -102,17 +103,7 @@ std::vector<uint8_t> program_module(uint8_t mode) {
     m.text(0x30e, "'");
     m.text(0x1200, "tmod");
     m.bytes[0x1100] = mode;
-    for (int i = 0; i < 17; i++) {
-        uint32_t target = 0x11815e;
-        switch (0x20 + i) {
-        case ' ': target = 0x1180f6; break;
-        case '-': target = 0x1180fe; break;
-        case '+': target = 0x118106; break;
-        case '0': target = 0x11810e; break;
-        case '#': target = 0x118116; break;
-        }
-        m.w16(0x1813c + 2 * size_t(i), target - 0x11813c);
-    }
+    for (int i = 0; i < 17; i++) m.w16(0x1813c + 2 * size_t(i), bztest::printf_flag_offset(i));
     for (int i = 0; i < 15; i++) {
         char letter = char('e' + i);
         uint32_t target = letter == 's' ? 0x1182aa : letter <= 'g' ? 0x11828c : 0x1182ae;

@@ -5,6 +5,7 @@
 
 #include "tests/stdio/stdio_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/printf_flags.h"
 
 namespace {
 using namespace stdiotest;
@@ -29,17 +30,7 @@ void place_format_tables() {
                                                         {'u', pf::CONV_U}, {'o', pf::CONV_O}, {'x', pf::CONV_X},
                                                         {'e', pf::CONV_E}, {'f', pf::CONV_F}, {'g', pf::CONV_G}};
     for (auto& c : conv) guest_wl(st(pf::CONV_TABLE) + 4 * uint32_t(c.letter - 'a'), c.routine);
-    for (int i = 0; i < 17; i++) {
-        uint32_t target = 0x11815e;
-        switch (0x20 + i) {
-        case ' ': target = 0x1180f6; break;
-        case '-': target = 0x1180fe; break;
-        case '+': target = 0x118106; break;
-        case '0': target = 0x11810e; break;
-        case '#': target = 0x118116; break;
-        }
-        guest_ww(pf::FLAG_TABLE + 2 * uint32_t(i), uint16_t(target - pf::FLAG_TABLE));
-    }
+    for (int i = 0; i < 17; i++) guest_ww(pf::FLAG_TABLE + 2 * uint32_t(i), bztest::printf_flag_offset(i));
     for (int i = 0; i < 15; i++) {
         char letter = char('e' + i);
         uint32_t target = letter == 's' ? 0x1182aa : letter <= 'g' ? 0x11828c : 0x1182ae;
