@@ -289,6 +289,7 @@ TEST(InStageAnimation, AnimationAloneOrWithTheRestore) {
         uint32_t d0;
         uint16_t stage, late;
         bool restores, extra;
+        bool ends = false;  // the play ends by itself at the second read's poll; no button
     };
     const anim_case cases[] = {
         {"0: the animation alone", 0, 3, 0, false, false},
@@ -296,6 +297,7 @@ TEST(InStageAnimation, AnimationAloneOrWithTheRestore) {
         {"1: the restore", 1, 3, 0, true, false},
         {"stage 7 with +2094 0: the extra play", 0xff, 7, 0, true, true},
         {"stage 7 with +2094 1: no extra play", 2, 7, 1, true, false},
+        {"the end of the play ends the wait", 1, 3, 0, true, false, true},
     };
     for (const anim_case& k : cases)
         for (uint16_t mode : {0, 1}) {
@@ -317,7 +319,21 @@ TEST(InStageAnimation, AnimationAloneOrWithTheRestore) {
                     ob = rl7_picture(BUF144, 11);
                     oa = rl7_picture(BUF112, 12);
                     guest_wb(gametest::STATICS + S::cd_busy, 1);
-                    script_pointer({{0, 0, 0}, {2, 0, 0}});
+                    if (!k.ends) {
+                        script_pointer({{0, 0, 0}, {2, 0, 0}});
+                    } else {
+                        script_pointer({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+                        // Polls from the animation's start: the one before the wait, then one a read.
+                        auto polls = std::make_shared<int>(-1);
+                        w().answers[fp::cd_anim] = [polls](const lib_call&) {
+                            *polls = 0;
+                            return answer{0};
+                        };
+                        w().answers[sp::ds_dispatch_execute] = [polls](const lib_call& c) {
+                            if (*polls >= 0 && c.d0 == 3 && ++*polls == 3) guest_wb(gametest::STATICS + S::cd_busy, 0);
+                            return answer{0};
+                        };
+                    }
                 },
                 [&](std::vector<uint64_t>& seen) {
                     bztest::call_c(sp::in_stage_anim, {k.d0});
@@ -365,7 +381,7 @@ TEST(InStageAnimation, AnimationAloneOrWithTheRestore) {
                     for (call& c : got)
                         if (c.pc == sp::ds_abort) c.d0 = 0;
                     expect_same(got, want, seen);
-                    EXPECT_EQ(pointer_reads(), 2u);
+                    EXPECT_EQ(pointer_reads(), k.ends ? 3u : 2u);
                     EXPECT_EQ(guest_rw(C + G::pause_state), k.restores ? 1u : 2u);
                     EXPECT_EQ(guest_rl(C + G::time_left), k.restores ? 0x999u : 1u);
                     gametest::expect_kept(0x0001);
