@@ -1,5 +1,12 @@
 // Named offsets of the game's shared records in guest memory (game_context, player_record,
-// player_object) and of the game module's statics. Each game area adds the fields it uses.
+// player_object, stage_layout, eegg_block, eegg_record, object_record) and of the game module's
+// statics. Each game area adds the fields it uses.
+//
+// One name per field: within one namespace no two offsets are equal (tests/game/layout_test.cpp
+// reads this file and checks it). An offset is a plain number, never another constant's name.
+// Constants that are not offsets - sizes and strides - are named `size` or end in `_size` or
+// `_bytes`; the check skips them. Where the game stores one long over two word fields, the first
+// field's name serves.
 #pragma once
 #include <cstdint>
 
@@ -21,8 +28,8 @@ constexpr uint32_t lct_a = 98;          // long: LCT id of plane A
 constexpr uint32_t lct_b = 102;         // long: LCT id of plane B
 constexpr uint32_t display_mode = 106;  // word: 1 when the video parameters name the second token
 // Video memory regions (longs holding addresses) carved out of the two blocks.
-constexpr uint32_t display_a2 = 108;
-constexpr uint32_t display_a1 = 112;
+constexpr uint32_t display_buffer_1 = 108;  // 384 bytes a line; the one shown while shown_buffer is 1
+constexpr uint32_t display_buffer_2 = 112;  // also the loading-screen picture
 constexpr uint32_t picture_b = 116;
 constexpr uint32_t panel_1 = 124;
 constexpr uint32_t panel_2 = 128;
@@ -30,7 +37,7 @@ constexpr uint32_t drawing_buffer = 132;
 constexpr uint32_t shadow_buffer = 140;
 constexpr uint32_t door_pictures = 144;
 constexpr uint32_t palette_2 = 152;
-constexpr uint32_t palette_1 = 156;
+constexpr uint32_t clut_rgb = 156;  // the current palette's colours, 3 bytes (R, G, B) per CLUT entry
 constexpr uint32_t palette = 160;  // 384 bytes: 128 RGB triples
 constexpr uint32_t sound_effects = 548;
 constexpr uint32_t block_a = 552;
@@ -40,7 +47,7 @@ constexpr uint32_t work_area = 564;
 constexpr uint32_t font = 572;
 constexpr uint32_t effect_ends = 576;
 constexpr uint32_t stage_layout = 580;
-constexpr uint32_t eegg_records = 584;
+constexpr uint32_t eegg_block = 584;  // the stage's eegg_block
 constexpr uint32_t stage_block = 588;
 constexpr uint32_t player_object = 592;
 }  // namespace gc
@@ -72,7 +79,7 @@ namespace gc {
 constexpr uint32_t audio_path = 4, sound_map = 8, sound_status = 12, sound_signal = 14;
 constexpr uint32_t afx_table = 16, music_item = 86;
 constexpr uint32_t stars = 596, fireballs = 978, object_size = 76;
-constexpr uint32_t signal_200 = 1176, floor_lines = 1180, columns = 1190;
+constexpr uint32_t signal_200 = 1176;
 constexpr uint32_t pause_state = 2098, keyboard_path = 2100, services = 2104, sound_start = 2248;
 }  // namespace gc
 
@@ -81,7 +88,6 @@ constexpr uint32_t pause_state = 2098, keyboard_path = 2100, services = 2104, so
 // Fields of the screens, the save file and the score panel.
 namespace game {
 namespace gc {
-constexpr uint32_t display_buffer_1 = display_a2;  // the buffer the save screens clear
 constexpr uint32_t display_buffer_bytes = 384 * 280;
 constexpr uint32_t pointer_buttons = 1136;  // long; its low byte (+1139) holds the buttons
 constexpr uint32_t pointer_x = 1144;
@@ -95,6 +101,8 @@ constexpr uint32_t player_record_size = 28;
 }  // namespace gc
 // player_record fields.
 namespace pr {
+// stage_in_level: word, the level within the stage (the panel shows it plus 1); it picks the
+// stage loaders' items and the puzzles' rows.
 constexpr uint32_t stage_in_level = 2, lives = 4, coins = 6;
 constexpr uint32_t initials = 15;  // 3 bytes
 }  // namespace pr
@@ -113,29 +121,35 @@ constexpr uint32_t level_flag_table = 0x1d9e;   // words, by level index
 constexpr uint32_t pointer_reader = 0x240a;     // the player object's pointer-read routine
 }  // namespace statics
 namespace gc {
-constexpr uint32_t object_word_28 = 28, object_word_32 = 32;  // object_record words cleared at set-up
+// frame_due: 1 runs a frame pass, with the hidden-object pass and the colour cycling; one long
+// store of 1 at frame_due clears it and sets frame_ready.
 constexpr uint32_t frame_due = 1168, frame_ready = 1170;
-constexpr uint32_t marked_kind = 1342;        // word
-constexpr uint32_t marked_cell = 1344;        // long: address of the marked cell, or 0
 constexpr uint32_t eegg_cell = 1348;          // long: address of the easter-egg cell, or 0
-constexpr uint32_t handler_4 = 1352, handler_7 = 1356;
 constexpr uint32_t second_player = 1432;      // word
-constexpr uint32_t stage_seed = 2086, rnd_state = 2090;
+constexpr uint32_t rnd_state = 2090;
 }  // namespace gc
 namespace pr {
-constexpr uint32_t stage = 0, level = 2, power = 10, puzzle_done = 12, anim = 14, top_stage = 18,
+constexpr uint32_t stage = 0, power = 10, puzzle_done = 12, anim = 14, top_stage = 18,
                    top_level = 20, flags = 23;
 }  // namespace pr
 // The stage layout, the eegg block and the player object.
 namespace sl {
-constexpr uint32_t seed = 4, time = 8, cells = 18, row_bytes = 14;
+constexpr uint32_t seed = 4, time = 8, cells = 18;
+constexpr uint32_t row_bytes = 14;  // the stride of the cell rows (7 words)
 }  // namespace sl
+// eegg_block: the record count, the id list and the records.
+namespace eegg_block {
+constexpr uint32_t count = 0;     // word, signed
+constexpr uint32_t ids = 2;       // words, ending with 0
+constexpr uint32_t records = 52;  // eegg_records of eegg::size bytes
+}  // namespace eegg_block
+// eegg_record fields.
 namespace eegg {
-constexpr uint32_t count = 0, ids = 2, records = 52, size = 628;
-constexpr uint32_t handler = 0, id = 4, word_34 = 34, word_38 = 38;
+constexpr uint32_t size = 628;
+constexpr uint32_t handler = 0;  // long: the record's handler
 }  // namespace eegg
 namespace po {
-constexpr uint32_t size = 360, reader = 0;
+constexpr uint32_t size = 360;
 }  // namespace po
 }  // namespace game
 
@@ -169,15 +183,14 @@ constexpr uint32_t power2_colours = 0x1b44;   // 2 players of 10 steps of 5 colo
 constexpr uint32_t power_step = 0x1d9c;       // word
 }  // namespace statics
 namespace gc {
-constexpr uint32_t palette_colours = palette_1;  // long: 3 bytes (R, G, B) per CLUT entry
-constexpr uint32_t sparkle_mode = 1168;          // word: the hidden-object pass and the cycling run
 constexpr uint32_t shadow_busy = 1178;           // word: 1 while a door is drawn into the shadow buffer
-constexpr uint32_t floor_y = 1180;               // 5 words
-constexpr uint32_t column_x = 1190;              // 7 words
+constexpr uint32_t floor_y = 1180;               // 5 words: the y of the floor lines, top floor first
+constexpr uint32_t column_x = 1190;              // 7 words: the x of the columns
 constexpr uint32_t floor_map = 1204;             // 5 floors of 23 bytes, bit per 2 pixels
-constexpr uint32_t floor_map_row = 23;
+constexpr uint32_t floor_map_row_bytes = 23;     // the stride of the floor map
 constexpr uint32_t door_count = 1320, open_door_count = 1322;  // words
-constexpr uint32_t switch_hold = 1328, switch_pending = 1332, switch_time = 1334;  // words
+// Words; the stage start clears switch_pending and switch_time with one long store.
+constexpr uint32_t switch_hold = 1328, switch_pending = 1332, switch_time = 1334;
 constexpr uint32_t elevator_pattern = 1336;                     // word: 1 while pattern A is in
 constexpr uint32_t door_table = 1360;                           // 5 rows of 7 words
 constexpr uint32_t clut_cleared = 1434;                         // word
@@ -185,7 +198,7 @@ constexpr uint32_t cycle_due = 1436, cycle_first = 1438, cycle_last = 1440;  // 
 constexpr uint32_t cycle_words = 1442;                          // 128 longs
 constexpr uint32_t blocked_elevator_cell = 2080;                // long
 constexpr uint32_t blocked_elevator_column = 2084;              // word
-constexpr uint32_t cycle_seed = 2086;                           // long
+constexpr uint32_t cycle_seed = 2086;                           // long: the stage's seed, set at each stage start
 }  // namespace gc
 // stage_layout fields.
 namespace sl {
@@ -193,7 +206,7 @@ constexpr uint32_t cycles = 88;    // 5 cycle records of 12 bytes
 }  // namespace sl
 // player_object fields.
 namespace po {
-constexpr uint32_t door_column = 268, floor = 274, state_row = 282;  // words
+constexpr uint32_t floor = 274, state_row = 282;  // words
 }  // namespace po
 }  // namespace game
 
@@ -241,12 +254,15 @@ constexpr uint32_t both_buttons = 348, down_count = 350, frame_sync = 352, edge_
 }  // namespace po
 // eegg_record fields of the player's collision.
 namespace eegg {
+// kind: below 10 a pickup, else a hazard; the stage set-up also binds the handler by it.
 constexpr uint32_t kind = 4, floor = 14, stompable = 24, box1 = 26, pass = 34, status = 38,
                    variant = 56, has_box2 = 60, box2 = 62, requested_pass = 78;
 }  // namespace eegg
 // object_record fields the player writes.
 namespace obj {
-constexpr uint32_t x = 6, y = 8, floor = 10, direction = 30, status = 32;
+constexpr uint32_t x = 6, y = 8, floor = 10, direction = 30;
+constexpr uint32_t pass = 28;    // word: 0 set-up, 1 erase pass, 2 draw pass, 3 hit
+constexpr uint32_t status = 32;  // word
 }  // namespace obj
 }  // namespace game
 
@@ -270,10 +286,11 @@ constexpr uint32_t jump_count = 0x2c4, jump_toggle = 0x2c6, jump_hold = 0x2c8;
 constexpr uint32_t door_count = 0x2ca, door_toggle = 0x2cc, door_hold = 0x2ce;
 }  // namespace statics
 namespace gc {
-constexpr uint32_t door_eegg_kind = 1342;  // word
-constexpr uint32_t door_eegg_cell = 1344;  // long: the door object's cell, or 0
-constexpr uint32_t transformed_handler = 1352, transformed_handler_12 = 1356;  // longs
-constexpr uint32_t eegg_block = 584;       // long
+constexpr uint32_t door_eegg_kind = 1342;  // word: the reward kind of the marked door cell
+constexpr uint32_t door_eegg_cell = 1344;  // long: the door object's stage_layout cell, or 0
+// Longs: the handlers of transformed actors, bound at the stage start (+1352 handler id 43 on
+// stage 7, else id 4; +1356 id 7, for reward 12).
+constexpr uint32_t transformed_handler = 1352, transformed_handler_12 = 1356;
 }  // namespace gc
 namespace eegg {
 constexpr uint32_t place = 10, sub_state = 40, cleared = 48;  // words of an eegg_record

@@ -29,7 +29,7 @@ constexpr uint32_t FONT = 0x1e0000, BUF_108 = 0x1e1000, BUF_112 = 0x1e2000, DRAW
 constexpr uint32_t CD_BUSY = STATICS + game::statics::cd_busy, PICTURE = STATICS + game::statics::exit_picture,
                    BLINK = STATICS + game::statics::exit_blink_count;
 
-uint32_t record(uint32_t block, uint32_t i) { return block + game::eegg::records + game::eegg::size * i; }
+uint32_t record(uint32_t block, uint32_t i) { return block + game::eegg_block::records + game::eegg::size * i; }
 uint32_t rec() { return CONTEXT + gc::player_records + gc::player_record_size * guest_rw(CONTEXT + gc::current_player); }
 void p(uint32_t off, uint16_t v) { guest_ww(P + off, v); }
 uint16_t pw(uint32_t off) { return guest_rw(P + off); }
@@ -46,18 +46,18 @@ void tick_service() {
 // A stage in play: 3 doors, 1 open, time 50, the player alive on floor 0; n eegg records,
 // each with a stub that keeps its D0 and D1.
 void stage(uint16_t eeggs = 2) {
-    guest_wl(CONTEXT + gc::display_a2, BUF_108);
-    guest_wl(CONTEXT + gc::display_a1, BUF_112);
+    guest_wl(CONTEXT + gc::display_buffer_1, BUF_108);
+    guest_wl(CONTEXT + gc::display_buffer_2, BUF_112);
     guest_wl(CONTEXT + gc::drawing_buffer, DRAW);
     guest_wl(CONTEXT + gc::shadow_buffer, SHADOW);
     guest_wl(CONTEXT + gc::door_pictures, DOORS);
     guest_wl(CONTEXT + gc::font, FONT);
     guest_wl(CONTEXT + gc::stage_layout, LAYOUT);
-    guest_wl(CONTEXT + gc::eegg_records, BLOCK);
+    guest_wl(CONTEXT + gc::eegg_block, BLOCK);
     guest_wl(CONTEXT + gc::player_object, P);
     const uint16_t floors[5] = {72, 108, 144, 180, 216};
-    for (uint32_t f = 0; f < 5; f++) guest_ww(CONTEXT + gc::floor_lines + 2 * f, floors[f]);
-    for (uint32_t c = 0; c < 7; c++) guest_ww(CONTEXT + gc::columns + 2 * c, uint16_t(44 + 44 * c));
+    for (uint32_t f = 0; f < 5; f++) guest_ww(CONTEXT + gc::floor_y + 2 * f, floors[f]);
+    for (uint32_t c = 0; c < 7; c++) guest_ww(CONTEXT + gc::column_x + 2 * c, uint16_t(44 + 44 * c));
     guest_ww(CONTEXT + gc::door_count, 3);
     guest_ww(CONTEXT + gc::open_door_count, 1);
     guest_wl(CONTEXT + gc::time_left, 50);
@@ -169,7 +169,7 @@ TEST_F(Flow26ExitCheck, Won) {
                 EXPECT_EQ(guest_rw(CONTEXT + gc::game_phase), 1);
                 EXPECT_EQ(play_tick - smq_tick, 23u);
                 for (uint32_t i = 0; i < 2; i++) {
-                    EXPECT_EQ(guest_rw(record(BLOCK, i) + game::eegg::word_34), 4);
+                    EXPECT_EQ(guest_rw(record(BLOCK, i) + game::eegg::pass), 4);
                     EXPECT_EQ(guest_rl(SEEN + 8 * i), record(BLOCK, i));
                     EXPECT_EQ(guest_rl(SEEN + 8 * i + 4), CONTEXT);
                 }
@@ -314,10 +314,10 @@ TEST_F(Flow26ExitCheck, TopExitPhase) {
         [&] {
             top_stage();
             at_exit();
-            guest_ww(record(BLOCK, 1) + game::eegg::word_38, 1);
+            guest_ww(record(BLOCK, 1) + game::eegg::status, 1);
             guest_ww(CONTEXT + gc::fireballs + 32, 1);
             w().answers[TOP] = [](const gametest::lib_call&) {
-                guest_wl(CONTEXT + gc::eegg_records, BLOCK_2);
+                guest_wl(CONTEXT + gc::eegg_block, BLOCK_2);
                 guest_ww(BLOCK_2, 7);
                 return gametest::answer{};
             };
@@ -333,7 +333,7 @@ TEST_F(Flow26ExitCheck, TopExitPhase) {
     // Held: a fireball or an eegg record not at rest; any other sub-state is no leaving.
     struct hold { uint32_t at; uint16_t value; };
     for (hold h : {hold{CONTEXT + gc::fireballs + 32, 2}, hold{CONTEXT + gc::fireballs + 76 + 32, 0xFFFF},
-                   hold{record(BLOCK, 1) + game::eegg::word_38, 2}}) {
+                   hold{record(BLOCK, 1) + game::eegg::status, 2}}) {
         gametest::both_ways([&] { top_stage(); at_exit(); guest_ww(h.at, h.value); },
                             [&](std::vector<uint64_t>&) {
                                 EXPECT_EQ(check(), 0u);

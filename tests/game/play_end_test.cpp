@@ -46,7 +46,7 @@ TEST(play_end, the_level_bonus_rates_doors_kills_and_hidden_objects) {
                 if (c.zero_door >= 0) guest_ww(CONTEXT + gc::door_table + 2u * uint32_t(c.zero_door), 0);
                 guest_wl(CONTEXT + gc::player_object, PLAYER_OBJECT);
                 guest_ww(PLAYER_OBJECT + game::po::hit_mark, c.killed);
-                guest_wl(CONTEXT + gc::eegg_records, EEGG);
+                guest_wl(CONTEXT + gc::eegg_block, EEGG);
                 guest_ww(EEGG, uint32_t(c.eegg.size()));
                 for (uint32_t i = 0; i < 4; i++) {
                     uint32_t rec = EEGG + 52 + 628 * i;

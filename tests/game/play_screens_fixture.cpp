@@ -48,7 +48,7 @@ void write_font() {
 void write_context() {
     guest_wl(CONTEXT + gc::font, FONT);
     guest_wl(CONTEXT + gc::display_buffer_1, BUFFER_1);
-    guest_wl(CONTEXT + gc::display_a1, BUFFER_2);
+    guest_wl(CONTEXT + gc::display_buffer_2, BUFFER_2);
     guest_wl(CONTEXT + gc::panel_1, BUFFER_1 + 7680);
     guest_wl(CONTEXT + gc::panel_2, BUFFER_2 + 7680);
     guest_wl(CONTEXT + gc::video_path, 5);

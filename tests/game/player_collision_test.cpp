@@ -23,7 +23,7 @@ struct box {
 constexpr box HIT = {100, 130, 100, 130};
 constexpr box MISS = {200, 230, 100, 130};
 
-uint32_t rec_at(uint32_t i) { return EEGG + eg::records + eg::size * i; }
+uint32_t rec_at(uint32_t i) { return EEGG + game::eegg_block::records + eg::size * i; }
 // Record i: kind, floor, box 1 (and box 2 when given), handler stub i, active.
 void object(uint32_t i, int16_t kind, uint32_t floor, box b1, const box* b2 = nullptr) {
     uint32_t r = rec_at(i);
@@ -39,7 +39,7 @@ void object(uint32_t i, int16_t kind, uint32_t floor, box b1, const box* b2 = nu
         v = &b2->l;
         for (uint32_t k = 0; k < 4; k++) guest_ww(r + eg::box2 + 2 * k, uint16_t(v[k]));
     }
-    if (int16_t(guest_rw(EEGG + eg::count)) <= int16_t(i)) guest_ww(EEGG + eg::count, i + 1);
+    if (int16_t(guest_rw(EEGG + game::eegg_block::count)) <= int16_t(i)) guest_ww(EEGG + game::eegg_block::count, i + 1);
 }
 void prepare_coll(uint32_t row = 0, uint32_t col = 6) {
     prepare_player();
@@ -135,7 +135,7 @@ TEST(CollisionRows, NoRecordsAndTheCountdownStop) {
             [&] {
                 prepare_coll();
                 object(0, 0, FLOOR, HIT);
-                guest_ww(EEGG + eg::count, uint16_t(n));
+                guest_ww(EEGG + game::eegg_block::count, uint16_t(n));
                 const int16_t start[5] = {-32768, -32767, 0, 1, 12};
                 for (uint32_t d = 0; d < 5; d++) set_pw(po::contact_delay + 2 * d, uint16_t(start[d]));
             },

@@ -76,16 +76,16 @@ void prepare_player() {
     gametest::prepare();
     guest_wl(C + gc::video_path, PATH);
     guest_wl(C + gc::lct_a, 0x31);
-    guest_wl(C + gc::display_a2, 0x2a0000);
-    guest_wl(C + gc::display_a1, 0x2babcd);
+    guest_wl(C + gc::display_buffer_1, 0x2a0000);
+    guest_wl(C + gc::display_buffer_2, 0x2babcd);
     guest_wl(C + gc::drawing_buffer, DRAW);
     guest_wl(C + gc::shadow_buffer, SHADOW);
     guest_wl(C + gc::door_pictures, DOORS);
     guest_wl(C + gc::stage_layout, LAYOUT);
-    guest_wl(C + gc::eegg_records, EEGG);
+    guest_wl(C + gc::eegg_block, EEGG);
     guest_wl(C + gc::player_object, P);
-    for (uint32_t f = 0; f < 5; f++) set_cw(gc::floor_lines + 2 * f, FLOOR_LINES[f]);
-    for (uint32_t k = 0; k < 7; k++) set_cw(gc::columns + 2 * k, 44 + 44 * k);
+    for (uint32_t f = 0; f < 5; f++) set_cw(gc::floor_y + 2 * f, FLOOR_LINES[f]);
+    for (uint32_t k = 0; k < 7; k++) set_cw(gc::column_x + 2 * k, 44 + 44 * k);
     guest_ww(record_at(0) + game::pr::stage, 1);
     for (uint32_t i = 0; i < game::po::size; i++) guest_wb(P + i, 0);
     for (uint32_t n = 0; n < 64; n++) {
@@ -107,7 +107,7 @@ void prepare_player() {
         c.w16(0x5279), c.w32(READS), c.w16(0x4e75);
     }
     guest_wl(P + po::pointer_reader, READER);
-    guest_ww(EEGG + game::eegg::count, 0);
+    guest_ww(EEGG + game::eegg_block::count, 0);
     case_tables();
     auto& a = w().answers;
     for (uint32_t pc : {plib::ds_dispatch, plib::is_door_elev, plib::sparkle_color_cycle, plib::dc_wrli,

@@ -56,8 +56,8 @@ TEST(ZorboFlip, ShowsTheOtherBuffer) {
             [&] {
                 prepare_player();
                 stand(2, 100);
-                guest_wl(C + gc::display_a2, 0x332a0000);
-                guest_wl(C + gc::display_a1, 0x812babcd);
+                guest_wl(C + gc::display_buffer_1, 0x332a0000);
+                guest_wl(C + gc::display_buffer_2, 0x812babcd);
                 set_cw(gc::shown_buffer, k.shown);
                 set_cw(gc::flip_count, 5);
                 set_cw(gc::frame_ready, 1);

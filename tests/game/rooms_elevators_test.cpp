@@ -570,7 +570,7 @@ TEST(RoomsElevators, ScenarioOfOneStagePass) {
                         bztest::call_c(IS_DOOR_ELEV, {uint32_t(f), uint32_t(COLUMN_X[c])});
                         EXPECT_EQ(cpu.d[0], cell_addr(f, c));
                         EXPECT_EQ(guest_rw(cpu.d[0]), s[B + i]) << i;
-                        EXPECT_EQ(guest_rw(PLAYER_OBJECT + game::po::door_column), c);
+                        EXPECT_EQ(guest_rw(PLAYER_OBJECT + game::po::cell_column), c);
                     }
             }
             for (size_t i = 0; i < passes.size(); i++) {

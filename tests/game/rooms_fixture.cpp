@@ -86,7 +86,7 @@ void rooms_setup(uint32_t wrfct_result) {
     guest_wl(ctx(game::gc::door_pictures), DOOR_PICTURE);
     guest_wl(ctx(game::gc::drawing_buffer), DRAWING);
     guest_wl(ctx(game::gc::shadow_buffer), SHADOW);
-    guest_wl(ctx(game::gc::palette_colours), PALETTE);
+    guest_wl(ctx(game::gc::clut_rgb), PALETTE);
     for (uint32_t i = 0; i < 148; i++) guest_wb(LAYOUT + i, 0);
     for (uint32_t i = 0; i < 400; i++) guest_wb(PLAYER_OBJECT + i, 0);
     static const uint16_t fy[5] = {72, 108, 144, 180, 216}, cx[7] = {44, 88, 132, 176, 220, 264, 308};

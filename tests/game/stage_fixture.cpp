@@ -103,11 +103,11 @@ void prepare_stage() {
     guest_wl(C + G::lct_a, LCT_A);
     guest_wl(C + G::lct_b, LCT_B);
     const std::pair<uint32_t, uint32_t> longs[] = {
-        {G::display_a2, BUF108}, {G::display_a1, BUF112}, {G::picture_b, BUF116}, {G::shadow_buffer, BUF140},
-        {G::door_pictures, BUF144}, {G::palette_2, PAL152}, {G::palette_1, PAL156}, {G::sound_effects, FX548},
+        {G::display_buffer_1, BUF108}, {G::display_buffer_2, BUF112}, {G::picture_b, BUF116}, {G::shadow_buffer, BUF140},
+        {G::door_pictures, BUF144}, {G::palette_2, PAL152}, {G::clut_rgb, PAL156}, {G::sound_effects, FX548},
         {G::block_a, BLK552}, {G::block_b, BLK556}, {G::effect_ends, ENDS576}, {G::font, FONT572},
-        {G::stage_layout, LAYOUT}, {G::eegg_records, EEGG}, {G::player_object, PLAYER_OBJ}, {G::sound_map, SMAP}};
-    for (auto [o, v] : longs) guest_wl(C + o, v | (o == G::stage_layout || o == G::eegg_records ||
+        {G::stage_layout, LAYOUT}, {G::eegg_block, EEGG}, {G::player_object, PLAYER_OBJ}, {G::sound_map, SMAP}};
+    for (auto [o, v] : longs) guest_wl(C + o, v | (o == G::stage_layout || o == G::eegg_block ||
                                                           o == G::player_object || o == G::sound_map || o == G::block_a ||
                                                               o == G::block_b
                                                       ? 0

@@ -132,16 +132,16 @@ TEST(RoomEegg, TypesMarkOrClearTheCells) {
             [&] {
                 prepare_stage();
                 guest_wl(C + G::eegg_cell, 0x11111111);
-                guest_wl(C + G::marked_cell, 0x22222222);
-                guest_ww(C + G::marked_kind, KEPT_KIND);
+                guest_wl(C + G::door_eegg_cell, 0x22222222);
+                guest_ww(C + G::door_eegg_kind, KEPT_KIND);
             },
             [&](std::vector<uint64_t>& seen) {
                 uint32_t d0 = bztest::call_c(sp::room_eegg_init, {C, k.cell, k.type});
                 EXPECT_EQ(d0, 0u);
                 seen.push_back(guest_rl(C + G::eegg_cell));
                 EXPECT_EQ(guest_rl(C + G::eegg_cell), k.egg) << std::hex << k.cell << " " << k.type;
-                EXPECT_EQ(guest_rl(C + G::marked_cell), k.marked) << std::hex << k.cell << " " << k.type;
-                EXPECT_EQ(guest_rw(C + G::marked_kind), k.kind) << std::hex << k.cell << " " << k.type;
+                EXPECT_EQ(guest_rl(C + G::door_eegg_cell), k.marked) << std::hex << k.cell << " " << k.type;
+                EXPECT_EQ(guest_rw(C + G::door_eegg_kind), k.kind) << std::hex << k.cell << " " << k.type;
                 gametest::expect_kept(0x0003);
             });
     }

@@ -34,8 +34,8 @@ inline bool puzzle_stage() {
 }
 // eegg_record i of the block at ctx+584, in A0.
 inline uint32_t eegg_record(uint32_t i) {
-    cpu.a[0] = guest_rl(cpu.a[2] + gc::eegg_records);
-    cpu.a[0] = cpu.a[0] + eegg::records + eegg::size * i;
+    cpu.a[0] = guest_rl(cpu.a[2] + gc::eegg_block);
+    cpu.a[0] = cpu.a[0] + eegg_block::records + eegg::size * i;
     return cpu.a[0];
 }
 // D7 < the count word of the kept block (signed, re-read).
@@ -57,8 +57,8 @@ inline void text_args(uint32_t buffer_field, uint32_t at, uint32_t text) {
 }
 // The exit's position: x in D0, y in D1.
 inline void exit_xy() {
-    cpu.d[0] = alu_ext_l(guest_rw(cpu.a[2] + gc::columns + 2 * uint32_t(int32_t(int16_t(guest_rw(cpu.a[2] + gc::blocked_elevator_column))))));
-    cpu.d[1] = alu_sub<32>(alu_ext_l(guest_rw(cpu.a[2] + gc::floor_lines)), 31);
+    cpu.d[0] = alu_ext_l(guest_rw(cpu.a[2] + gc::column_x + 2 * uint32_t(int32_t(int16_t(guest_rw(cpu.a[2] + gc::blocked_elevator_column))))));
+    cpu.d[1] = alu_sub<32>(alu_ext_l(guest_rw(cpu.a[2] + gc::floor_y)), 31);
 }
 // ddm(x, y, drawing buffer, shadow buffer, shadow line, px, pl, door picture).
 inline void ddm_args(uint32_t line, uint32_t px, uint32_t pl) {
@@ -180,11 +180,11 @@ BZ_ROUTINE(exit_check, "exit_check", EXIT_CHECK_LABELS) {
     alu_tst<32>(guest_rl(cpu.a[2] + gc::time_left));
     if (cc_ne()) goto doors_text;
     BZ_LABEL(timeout_text_1, 6);       // alphablit(font, buffer +112 + 0xb900, text, 1)
-    text_args(gc::display_a1, TIME_OUT_AT, TIME_OUT_1);
+    text_args(gc::display_buffer_2, TIME_OUT_AT, TIME_OUT_1);
     BZ_CALL_PC(ALPHABLIT, timeout_text_2);
     BZ_LABEL(timeout_text_2, 7);       // addq.l #8,a7 ; the same into buffer +108
     cpu.a[7] += 8;
-    text_args(gc::display_a2, TIME_OUT_AT, TIME_OUT_2);
+    text_args(gc::display_buffer_1, TIME_OUT_AT, TIME_OUT_2);
     BZ_CALL_PC(ALPHABLIT, after_timeout_texts);
     BZ_LABEL(after_timeout_texts, 1);  // addq.l #8,a7
     cpu.a[7] += 8;
@@ -193,11 +193,11 @@ BZ_ROUTINE(exit_check, "exit_check", EXIT_CHECK_LABELS) {
     alu_cmp<16>(cpu.d[0], guest_rw(cpu.a[2] + gc::open_door_count));
     if (cc_ne()) goto dying_test;
     BZ_LABEL(doors_text_1, 6);
-    text_args(gc::display_a1, DOORS_OPEN_AT, DOORS_OPEN_1);
+    text_args(gc::display_buffer_2, DOORS_OPEN_AT, DOORS_OPEN_1);
     BZ_CALL_PC(ALPHABLIT, doors_text_2);
     BZ_LABEL(doors_text_2, 7);
     cpu.a[7] += 8;
-    text_args(gc::display_a2, DOORS_OPEN_AT, DOORS_OPEN_2);
+    text_args(gc::display_buffer_1, DOORS_OPEN_AT, DOORS_OPEN_2);
     BZ_CALL_PC(ALPHABLIT, after_doors_texts);
     BZ_LABEL(after_doors_texts, 1);    // addq.l #8,a7
     cpu.a[7] += 8;
@@ -269,7 +269,7 @@ BZ_ROUTINE(exit_check, "exit_check", EXIT_CHECK_LABELS) {
     cpu.d[0] = alu_logic<32>(4);
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, won_eegg_handler);
     BZ_LABEL(won_eegg_handler, 6);     // record +34 = 4 ; its handler (record, ctx)
-    guest_ww(eegg_record(cpu.d[7]) + eegg::word_34, uint16_t(alu_logic<16>(4)));
+    guest_ww(eegg_record(cpu.d[7]) + eegg::pass, uint16_t(alu_logic<16>(4)));
     cpu.d[1] = cpu.a[2];
     cpu.d[0] = cpu.a[0];
     BZ_CALL_INDIRECT(guest_rl(cpu.a[0] + eegg::handler), won_eegg_next);
@@ -346,7 +346,7 @@ BZ_ROUTINE(exit_check, "exit_check", EXIT_CHECK_LABELS) {
     cpu.d[0] = alu_logic<32>(4);
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, top_eegg_handler);
     BZ_LABEL(top_eegg_handler, 6);
-    guest_ww(eegg_record(cpu.d[7]) + eegg::word_34, uint16_t(alu_logic<16>(4)));
+    guest_ww(eegg_record(cpu.d[7]) + eegg::pass, uint16_t(alu_logic<16>(4)));
     cpu.d[1] = cpu.a[2];
     cpu.d[0] = cpu.a[0];
     BZ_CALL_INDIRECT(guest_rl(cpu.a[0] + eegg::handler), top_eegg_next);
@@ -409,7 +409,7 @@ BZ_ROUTINE(exit_check, "exit_check", EXIT_CHECK_LABELS) {
     cpu.d[7] = alu_logic<32>(0);
     goto leave_eegg_test;
     BZ_LABEL(leave_eegg_body, 5);      // an eegg record whose +38 is not 0 or 1 holds the player
-    set_word(cpu.d[0], guest_rw(eegg_record(cpu.d[7]) + eegg::word_38));
+    set_word(cpu.d[0], guest_rw(eegg_record(cpu.d[7]) + eegg::status));
     alu_cmp<16>(cpu.d[0], 1);
     if (cc_hi()) goto result_0;
     BZ_LABEL(leave_eegg_next, 1);
@@ -419,8 +419,8 @@ BZ_ROUTINE(exit_check, "exit_check", EXIT_CHECK_LABELS) {
     BZ_LABEL(leave, 1);                // bsr top
     BZ_CALL_PC(TOP, after_top);
     BZ_LABEL(after_top, 3);            // the kept block's count = that of the block at ctx+584
-    cpu.a[0] = guest_rl(cpu.a[2] + gc::eegg_records);
-    guest_ww(cpu.a[3], uint16_t(alu_logic<16>(guest_rw(cpu.a[0] + eegg::count))));
+    cpu.a[0] = guest_rl(cpu.a[2] + gc::eegg_block);
+    guest_ww(cpu.a[3], uint16_t(alu_logic<16>(guest_rw(cpu.a[0] + eegg_block::count))));
     goto result_0;
     BZ_LABEL(give_up, 2);              // the clock out, or parked in row 6, column 5: give up
     alu_tst<32>(guest_rl(cpu.a[2] + gc::time_left));

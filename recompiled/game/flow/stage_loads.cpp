@@ -17,7 +17,7 @@ uint32_t group() { return sx16(guest_rw(record_of(cpu.d[4]) + pr::stage_in_level
 void data_play() { args(2, 4 * group(), {ctx_l(gc::block_b), ctx_l(gc::effect_ends)}); }
 // cd_clut(1, 8 S + 1 + p, +152, +108, 0).
 void palette_play() {
-    args(1, 8 * group() + 1 + sx16(cpu.d[4]), {ctx_l(gc::palette_2), ctx_l(gc::display_a2), 0});
+    args(1, 8 * group() + 1 + sx16(cpu.d[4]), {ctx_l(gc::palette_2), ctx_l(gc::display_buffer_1), 0});
 }
 // bonus(game_context, step, pace, mode).
 void bonus_call(uint32_t step, uint32_t pace) { args(context(), step, {pace, cpu.d[5]}); }
@@ -95,13 +95,13 @@ BZ_ROUTINE(load_all, "load_all", LOAD_ALL_LABELS) {
     drop(3);
     BZ_CALL_PC(flowpc::cd_wait, background);
     BZ_LABEL(background, 10);     // cd_av_v(1, 8 S + 3, +156, +116, +144)
-    args(1, 8 * group() + 3, {ctx_l(gc::palette_1), ctx_l(gc::picture_b), ctx_l(gc::door_pictures)});
+    args(1, 8 * group() + 3, {ctx_l(gc::clut_rgb), ctx_l(gc::picture_b), ctx_l(gc::door_pictures)});
     BZ_CALL_PC(flowpc::cd_av_v, wait_background);
     BZ_LABEL(wait_background, 2); // lea 12(a7),a7 ; bsr cd_wait
     drop(3);
     BZ_CALL_PC(flowpc::cd_wait, clut);
     BZ_LABEL(clut, 5);            // set_up_clut(+0, +94, +156)
-    args(ctx_l(gc::video_path), ctx_l(gc::fct_b), {ctx_l(gc::palette_1)});
+    args(ctx_l(gc::video_path), ctx_l(gc::fct_b), {ctx_l(gc::clut_rgb)});
     BZ_CALL_PC(stagepc::set_up_clut, done);
     BZ_LABEL(done, 3);            // addq.l #4,a7 ; movem ; rts
     drop(1);
@@ -187,18 +187,18 @@ BZ_ROUTINE(room_eegg_init, "room_eegg_init", ROOM_EEGG_INIT_LABELS) {
     BZ_LABEL(egg, 12);            // row, column ; +1348 = the cell's address ; clr.l +1344
     cell_address();
     guest_wl(cpu.a[2] + gc::eegg_cell, cpu.d[1]);
-    guest_wl(cpu.a[2] + gc::marked_cell, 0);
+    guest_wl(cpu.a[2] + gc::door_eegg_cell, 0);
     goto done;
     BZ_LABEL(mark, 16);           // clr.l +1348 ; +1344 = the cell's address ; +1342 = the kind
     cpu.d[7] = alu_logic<32>((cpu.d[1] & 0xf000) >> 12);
     cell_address();
     guest_wl(cpu.a[2] + gc::eegg_cell, 0);
-    guest_wl(cpu.a[2] + gc::marked_cell, cpu.d[1]);
-    guest_ww(cpu.a[2] + gc::marked_kind, uint16_t(cpu.d[7]));
+    guest_wl(cpu.a[2] + gc::door_eegg_cell, cpu.d[1]);
+    guest_ww(cpu.a[2] + gc::door_eegg_kind, uint16_t(cpu.d[7]));
     goto done;
     BZ_LABEL(clear, 2);           // clr.l +1348 ; clr.l +1344
     guest_wl(cpu.a[2] + gc::eegg_cell, 0);
-    guest_wl(cpu.a[2] + gc::marked_cell, 0);
+    guest_wl(cpu.a[2] + gc::door_eegg_cell, 0);
     BZ_LABEL(done, 3);            // moveq #0,d0 ; movem ; rts
     cpu.d[0] = alu_logic<32>(0);
     bz::movem_pop(D4_D7_A2);
@@ -237,7 +237,7 @@ int stage_text(uint32_t n) {
     return rank < 7 ? rank : -1;
 }
 // alphablit(+572, +112 + offset, text, 0).
-void blit(const placed& p) { args(ctx_l(gc::font), ctx_l(gc::display_a1) + p.offset, {p.text, 0}); }
+void blit(const placed& p) { args(ctx_l(gc::font), ctx_l(gc::display_buffer_2) + p.offset, {p.text, 0}); }
 // The day as a signed word.
 int16_t day() { return int16_t(guest_rw(cpu.a[7] + L_DAY)); }
 }  // namespace
@@ -265,7 +265,7 @@ BZ_ROUTINE(loading_screen, "loading_screen", LOADING_SCREEN_LABELS) {
     if (cc_eq()) goto kind2;
     goto out;
     BZ_LABEL(kind1, 5);           // memset(+112, 0, 107520)
-    args(ctx_l(gc::display_a1), 0, {gc::display_buffer_bytes});
+    args(ctx_l(gc::display_buffer_2), 0, {gc::display_buffer_bytes});
     BZ_CALL_PC(stagepc::memset, cleared);
     BZ_LABEL(cleared, 6);         // addq.l #4,a7 ; set_up_clut(+0, +90, game_context + 160)
     drop(1);
@@ -273,7 +273,7 @@ BZ_ROUTINE(loading_screen, "loading_screen", LOADING_SCREEN_LABELS) {
     BZ_CALL_PC(stagepc::set_up_clut, shown);
     BZ_LABEL(shown, 9);           // addq.l #4,a7 ; dc_wrli(+0, +98, 2, 7, start of +112)
     drop(1);
-    args(ctx_l(gc::video_path), ctx_l(gc::lct_a), {2, 7, start_word(gc::display_a1, false)});
+    args(ctx_l(gc::video_path), ctx_l(gc::lct_a), {2, 7, start_word(gc::display_buffer_2, false)});
     BZ_CALL_PC(stagepc::dc_wrli, started);
     BZ_LABEL(started, 6);         // lea 12(a7),a7 ; dc_wrfi(+0, +90, 4, 0xDB00003F)
     drop(3);

@@ -126,8 +126,8 @@ BZ_ROUTINE(init_gds, "init_gds", INIT_GDS_LABELS) {
     {
         static constexpr uint16_t floors[5] = {72, 108, 144, 180, 216};
         static constexpr uint16_t columns[7] = {44, 88, 132, 176, 220, 264, 308};
-        for (uint32_t i = 0; i < 5; i++) guest_ww(context() + gc::floor_lines + 2 * i, floors[i]);
-        for (uint32_t i = 0; i < 7; i++) guest_ww(context() + gc::columns + 2 * i, columns[i]);
+        for (uint32_t i = 0; i < 5; i++) guest_ww(context() + gc::floor_y + 2 * i, floors[i]);
+        for (uint32_t i = 0; i < 7; i++) guest_ww(context() + gc::column_x + 2 * i, columns[i]);
         guest_wl(context() + gc::music_item, 5);
     }
     cpu.d[4] = alu_logic<32>(0);

@@ -216,8 +216,8 @@ BZ_ROUTINE(zorbo_coll_det, "zorbo_coll_det", ZORBO_COLL_DET_LABELS) {
     cpu.a[2] = cpu.d[0];
     cpu.a[3] = cpu.d[1];
     set_cw(gc::collision_busy, 1);
-    cpu.a[4] = cl(gc::eegg_records) + eegg::records;
-    cpu.d[4] = guest_rw(cl(gc::eegg_records) + eegg::count);
+    cpu.a[4] = cl(gc::eegg_block) + eegg_block::records;
+    cpu.d[4] = guest_rw(cl(gc::eegg_block) + eegg_block::count);
     cpu.d[5] = sext16(uint16_t(ps(po::x) + 7));
     cpu.d[6] = sext16(uint16_t(ps(po::x) + 25));
     cpu.d[2] = sext16(uint16_t(ps(po::y) + 28));

@@ -370,7 +370,7 @@ BZ_SHARED_BODY(ride, RIDE_LABELS) {
     set_word(cpu.d[1], op_lsr_w(cpu.d[1], 4));
     set_word(cpu.d[1], alu_logic<16>(cpu.d[1] & 15));
     set_word(cpu.d[1], alu_add<16>(cpu.d[1], cpu.d[1]));
-    put_pw(po::x, guest_rw(cpu.a[3] + gc::columns + sext16(cpu.d[1])));
+    put_pw(po::x, guest_rw(cpu.a[3] + gc::column_x + sext16(cpu.d[1])));
     set_word(cpu.d[1], guest_rw(cpu.a[0]));
     set_word(cpu.d[1], op_lsr_w(cpu.d[1], 8));
     set_word(cpu.d[1], alu_logic<16>(cpu.d[1] & 15));

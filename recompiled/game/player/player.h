@@ -48,7 +48,7 @@ inline int16_t count_down(uint32_t addr) {
 }
 
 // The floor line of a floor (game_context +1180, words).
-inline int16_t floor_line(uint32_t floor) { return cs(gc::floor_lines + 2 * (floor & 0xffff)); }
+inline int16_t floor_line(uint32_t floor) { return cs(gc::floor_y + 2 * (floor & 0xffff)); }
 // The current player_record and its stage number.
 inline uint32_t record() { return cpu.a[3] + gc::player_records + gc::player_record_size * guest_rw(cpu.a[3] + gc::current_player); }
 inline int16_t stage() { return int16_t(guest_rw(record() + pr::stage)); }

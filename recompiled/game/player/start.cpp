@@ -55,7 +55,7 @@ BZ_ROUTINE(dead_init, "dead_init", DEAD_INIT_LABELS) {
         uint16_t floor = guest_rw(layout + sl::start_floor);
         set_pw(po::floor, floor);
         set_pw(po::old_floor, floor);
-        uint16_t x = guest_rw(cpu.a[3] + gc::columns + 2 * guest_rw(layout + sl::start_column));
+        uint16_t x = guest_rw(cpu.a[3] + gc::column_x + 2 * guest_rw(layout + sl::start_column));
         set_pw(po::x, x);
         set_pw(po::old_x, x);
         uint16_t y = uint16_t(floor_line(floor) - 30);

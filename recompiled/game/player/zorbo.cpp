@@ -58,7 +58,7 @@ inline void push_door_picture(uint32_t source_x) {
     guest_push32(STANDING_SHADOW_ROW);
     guest_push32(cl(gc::shadow_buffer));
     guest_push32(cl(gc::drawing_buffer));
-    cpu.d[0] = alu_ext_l(guest_rw(cpu.a[3] + gc::columns + 2 * pw(po::cell_column)));
+    cpu.d[0] = alu_ext_l(guest_rw(cpu.a[3] + gc::column_x + 2 * pw(po::cell_column)));
     cpu.d[1] = sext16(uint16_t(floor_line(pw(po::floor)) - 31));
 }
 inline uint32_t cell_kind() { return guest_rb(guest_rl(cpu.a[2] + po::cell)) >> 4; }
@@ -117,7 +117,7 @@ BZ_ROUTINE(zorbo, "zorbo", ZORBO_LABELS) {
     {
         bool second = cs(gc::shown_buffer) == 1;
         set_cw(gc::shown_buffer, second ? 2 : 1);
-        uint32_t v = cl(second ? gc::display_a1 : gc::display_a2);
+        uint32_t v = cl(second ? gc::display_buffer_2 : gc::display_buffer_1);
         guest_push32(0x40000000u | (v & 0xffffff));
         guest_push32(7);
         guest_push32(2);

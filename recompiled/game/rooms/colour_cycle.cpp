@@ -113,7 +113,7 @@ BZ_ROUTINE(color_cycle, "color_cycle", COLOR_CYCLE_LABELS) {
     BZ_LABEL(rot_record, 6);           // a0 = clut_rgb + 3 * first ; tst.w 8(a4) ; bne.s rot_pos
     set_word(cpu.d[0], alu_logic<16>(guest_rw(rec(FIRST))));
     cpu.d[0] = alu_muls(cpu.d[0], 3);
-    cpu.a[0] = guest_rl(ctxf(gc::palette_colours));
+    cpu.a[0] = guest_rl(ctxf(gc::clut_rgb));
     cpu.a[0] += cpu.d[0];
     alu_tst<16>(guest_rw(rec(POSITION)));
     if (cc_ne()) goto rot_pos;
@@ -186,7 +186,7 @@ BZ_ROUTINE(color_cycle, "color_cycle", COLOR_CYCLE_LABELS) {
     cpu.d[1] = alu_logic<32>(3);
     BZ_CALL_PC(rooms_pc::lmul, gap_mul);
     BZ_LABEL(gap_mul, 5);              // movea.l 156(a2),a0 ; adda.l d0,a0 ; move.w 2(a4),d3 ; addq.w #1,d3 ; bra.s gap_test
-    cpu.a[0] = guest_rl(ctxf(gc::palette_colours));
+    cpu.a[0] = guest_rl(ctxf(gc::clut_rgb));
     cpu.a[0] += cpu.d[0];
     set_word(cpu.d[3], alu_logic<16>(guest_rw(rec(LAST))));
     set_word(cpu.d[3], alu_add<16>(cpu.d[3], 1));

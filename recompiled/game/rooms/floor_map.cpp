@@ -33,7 +33,7 @@ BZ_ROUTINE(init_floor_map, "init_floor_map", INIT_FLOOR_MAP_LABELS) {
     guest_wb(cpu.a[1], alu_logic<8>(0));
     cpu.a[1] += 1;
     set_word(cpu.d[3], alu_add<16>(cpu.d[3], 1));
-    alu_cmp<16>(cpu.d[3], gc::floor_map_row);
+    alu_cmp<16>(cpu.d[3], gc::floor_map_row_bytes);
     if (cc_lt()) BZ_LOOP(clear_byte);
     BZ_LABEL(clear_next, 3);           // addq.w #1,d2 ; cmpi.w #5,d2 ; blt.s clear_floor
     set_word(cpu.d[2], alu_add<16>(cpu.d[2], 1));
@@ -58,7 +58,7 @@ BZ_ROUTINE(init_floor_map, "init_floor_map", INIT_FLOOR_MAP_LABELS) {
     set_word(cpu.d[4], op_asr_w(cpu.d[4], 1));
     BZ_LABEL(mark_row, 4);             // move.w d2,d0 ; muls #23,d0 ; lea 1204(a0),a1 ; adda.l d0,a1
     set_word(cpu.d[0], alu_logic<16>(cpu.d[2]));
-    cpu.d[0] = alu_muls(cpu.d[0], gc::floor_map_row);
+    cpu.d[0] = alu_muls(cpu.d[0], gc::floor_map_row_bytes);
     cpu.a[1] = cpu.a[0] + gc::floor_map;
     cpu.a[1] += cpu.d[0];
     BZ_LABEL(mark_range, 2);           // subq.w #5,d4 ; moveq #10,d5
@@ -107,7 +107,7 @@ BZ_ROUTINE(is_door_elev, "is_door_elev", IS_DOOR_ELEV_LABELS) {
     cpu.a[0] = guest_rl(bz::static_addr(statics::game_context));
     set_word(cpu.d[2], alu_logic<16>(cpu.d[1]));              // move.w d1,d2: x kept
     set_word(cpu.d[3], alu_logic<16>(cpu.d[0]));              // move.w d0,d3: the floor kept
-    cpu.d[0] = alu_muls(cpu.d[0], gc::floor_map_row);         // muls #23,d0
+    cpu.d[0] = alu_muls(cpu.d[0], gc::floor_map_row_bytes);         // muls #23,d0
     cpu.a[0] += gc::floor_map;                                // lea 1204(a0),a0
     cpu.a[0] += cpu.d[0];                                     // adda.l d0,a0
     cpu.d[1] = alu_ext_l(cpu.d[1]);                           // ext.l d1
@@ -158,7 +158,7 @@ BZ_ROUTINE(is_door_elev, "is_door_elev", IS_DOOR_ELEV_LABELS) {
     BZ_LABEL(store, 11);               // player_object +268 = d1 ; d0 = layout + 18 + 14 * floor + 2 * d1 ; bra.s out
     cpu.a[0] = guest_rl(bz::static_addr(statics::game_context));
     cpu.a[1] = guest_rl(cpu.a[0] + gc::player_object);
-    guest_ww(cpu.a[1] + po::door_column, alu_logic<16>(cpu.d[1]));
+    guest_ww(cpu.a[1] + po::cell_column, alu_logic<16>(cpu.d[1]));
     cpu.a[0] = guest_rl(cpu.a[0] + gc::stage_layout);
     set_word(cpu.d[0], alu_logic<16>(cpu.d[3]));
     cpu.d[0] = alu_muls(cpu.d[0], 14);

@@ -42,7 +42,7 @@ inline void detector_start(uint32_t hold, uint32_t flag) {
 inline void actor_record() {
     set_word(cpu.d[0], alu_logic<16>(cpu.d[2]));
     cpu.d[0] = alu_muls(cpu.d[0], eegg::size);
-    cpu.a[3] = guest_rl(cpu.a[2] + gc::eegg_block) + eegg::records + cpu.d[0];
+    cpu.a[3] = guest_rl(cpu.a[2] + gc::eegg_block) + eegg_block::records + cpu.d[0];
 }
 // The handler of the record at a3 with command c: D0 = the record, D1 = game_context.
 inline void command_args(uint32_t c) {

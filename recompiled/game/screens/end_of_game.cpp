@@ -38,7 +38,7 @@ constexpr uint16_t BONUS_VALUE_SAVES = 0x19f0;  // D4-D7, A0, A3, A4
 #define EEGG_SCAN(w, word)                                                                            \
     BZ_LABEL(w##_rec, 4); /* move.w d5,d0 ; muls.w #628,d0 ; lea 52(a3),a0 ; adda.l d0,a0 */          \
     cpu.d[0] = alu_muls(cpu.d[5], eegg::size);                                                         \
-    cpu.a[0] = cpu.a[3] + eegg::records + cpu.d[0];                                                      \
+    cpu.a[0] = cpu.a[3] + eegg_block::records + cpu.d[0];                                                      \
     BZ_LABEL(w##_word, 2); /* tst.w word(a0) ; beq.s next */                                          \
     alu_tst<16>(guest_rw(cpu.a[0] + (word)));                                                         \
     if (cc_eq()) goto w##_next;                                                                       \
@@ -95,7 +95,7 @@ BZ_ROUTINE(get_the_fxxxxxx_bonus, "get_the_fxxxxxx_bonus", GET_THE_FXXXXXX_BONUS
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], cpu.d[7]));
     goto exit;
     BZ_LABEL(kills, 2);  // movea.l 584(a4),a3 ; move.w (a3),d4
-    cpu.a[3] = guest_rl(cpu.a[4] + gc::eegg_records);
+    cpu.a[3] = guest_rl(cpu.a[4] + gc::eegg_block);
     set_word(cpu.d[4], alu_logic<16>(guest_rw(cpu.a[3])));
     BZ_LABEL(kills_first, 3);  // moveq #0,d5 ; moveq #0,d6 ; bra.s w72_test
     cpu.d[5] = alu_logic<32>(0);
@@ -204,10 +204,10 @@ BZ_ROUTINE(after_the_game, "after_the_game", AFTER_THE_GAME_LABELS) {
     cpu.d[0] = alu_logic<32>(0);
     BZ_CALL_PC(screens_lib::ds_dispatch_execute, emptied);
     BZ_LABEL(emptied, 9);  // buffer 1 on plane A, then buffer 2 cleared
-    SHOW_AND_CLEAR(1, gc::display_buffer_1, gc::display_a1, 1, panel_2);
+    SHOW_AND_CLEAR(1, gc::display_buffer_1, gc::display_buffer_2, 1, panel_2);
     BZ_LABEL(panel_2, 10);  // addq.l #4,a7 ; buffer 2 on plane A, then buffer 1 cleared
     cpu.a[7] += 4;
-    SHOW_AND_CLEAR(2, gc::display_a1, gc::display_buffer_1, 2, panel_1);
+    SHOW_AND_CLEAR(2, gc::display_buffer_2, gc::display_buffer_1, 2, panel_1);
     BZ_LABEL(panel_1, 3);  // addq.l #4,a7 ; move.l a4,d0 ; bsr get_the_fxxxxxx_bonus
     cpu.a[7] += 4;
     cpu.d[0] = alu_logic<32>(cpu.a[4]);

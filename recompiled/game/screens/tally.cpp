@@ -114,7 +114,7 @@ BZ_ROUTINE(bonus, "bonus", BONUS_LABELS) {
     BZ_FAR_CALL(guest_call, screens_lib::memset, cleared);
     BZ_LABEL(cleared, 10);  // addq.l #4,a7 ; dc_wrli(path, LCT A, 2, 7, $40000000 | buffer 2)
     cpu.a[7] += 4;
-    cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[4] + gc::display_a1));
+    cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[4] + gc::display_buffer_2));
     cpu.d[0] = alu_logic<32>(cpu.d[0] & ADDRESS_BITS);
     cpu.d[0] = alu_logic<32>(cpu.d[0] | SHOW_WORD);
     screens::wrli_args(cpu.a[4], gc::lct_a, 2, 7, cpu.d[0]);
