@@ -299,7 +299,7 @@ constexpr uint16_t SOUND = 9, MIDDLE_PASS = 5;
 constexpr uint32_t AFTER_RESULT = 0x1234;
 
 uint32_t rec() { return record_of(guest_rw(CONTEXT + gc::current_player)); }
-uint32_t eegg(uint32_t block, uint32_t i) { return block + game::eegg::records + game::eegg::size * i; }
+uint32_t eegg(uint32_t block, uint32_t i) { return block + game::eegg_block::records + game::eegg::size * i; }
 uint32_t fireball(uint32_t i) { return CONTEXT + gc::fireballs + gc::object_size * i; }
 uint32_t star(uint32_t i) { return CONTEXT + gc::stars + gc::object_size * i; }
 
@@ -320,10 +320,10 @@ void stage_setup() {
     guest_wl(CONTEXT + gc::fct_a, FCT_A);
     guest_wl(CONTEXT + gc::sound_map, SMAP);
     guest_wl(CONTEXT + gc::stage_layout, LAYOUT);
-    guest_wl(CONTEXT + gc::eegg_records, BLOCK);
+    guest_wl(CONTEXT + gc::eegg_block, BLOCK);
     guest_wl(CONTEXT + gc::player_object, P);
-    guest_wl(CONTEXT + gc::display_a2, BUF_108);
-    guest_wl(CONTEXT + gc::display_a1, BUF_112);
+    guest_wl(CONTEXT + gc::display_buffer_1, BUF_108);
+    guest_wl(CONTEXT + gc::display_buffer_2, BUF_112);
     guest_wl(LAYOUT + game::sl::time, 300);
     guest_wl(CONTEXT + gc::time_left, 20);
     guest_ww(CONTEXT + gc::current_player, 0);
@@ -340,7 +340,7 @@ void stage_setup() {
     w().answers[RECORDER] = [](const lib_call& c) {
         uint32_t r = c.d0;
         bool object = (r >= CONTEXT + gc::stars && r < CONTEXT + gc::fireballs + 2 * gc::object_size);
-        handled.push_back({r, guest_rw(r + (object ? gc::object_word_28 : game::eegg::word_34))});
+        handled.push_back({r, guest_rw(r + (object ? game::obj::pass : game::eegg::pass))});
         return answer{};
     };
     w().answers[INIT_THE_GAME] = [](const lib_call&) {
@@ -392,7 +392,7 @@ TEST_F(Flow26Loop, OneFramePassInOrder) {
             w().answers[RECORDER] = [](const lib_call& c) {
                 uint32_t r = c.d0;
                 bool object = r < BLOCK;
-                uint16_t pass = guest_rw(r + (object ? gc::object_word_28 : game::eegg::word_34));
+                uint16_t pass = guest_rw(r + (object ? game::obj::pass : game::eegg::pass));
                 handled.push_back({r, pass});
                 if (r == eegg(BLOCK, 0) && pass == 2) guest_ww(CONTEXT + gc::sound_request, SOUND);
                 return answer{};
@@ -543,7 +543,7 @@ TEST_F(Flow26Loop, EasterEggDoorChangesTheStage) {
                     guest_ww(P + po::frame_sync, 1);
                     if (c.d1 == 1) {  // the new stage: the player starts afresh
                         guest_ww(P + po::state_row, 7);
-                        guest_wl(CONTEXT + gc::eegg_records, BLOCK_2);
+                        guest_wl(CONTEXT + gc::eegg_block, BLOCK_2);
                         eegg_block(BLOCK_2, 1, 1);
                     }
                     return answer{};

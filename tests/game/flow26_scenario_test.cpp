@@ -125,11 +125,11 @@ void start_machine(const std::string& saves) {
     // The stage: three doors, one open, two fields of time left; the records' handlers return.
     guest_wl(CONTEXT + gc::sound_map, SMAP);
     guest_wl(CONTEXT + gc::stage_layout, LAYOUT);
-    guest_wl(CONTEXT + gc::eegg_records, BLOCK);
+    guest_wl(CONTEXT + gc::eegg_block, BLOCK);
     guest_wl(CONTEXT + gc::player_object, P);
     guest_wl(CONTEXT + gc::font, FONT);
-    guest_wl(CONTEXT + gc::display_a2, BUF_108);
-    guest_wl(CONTEXT + gc::display_a1, BUF_112);
+    guest_wl(CONTEXT + gc::display_buffer_1, BUF_108);
+    guest_wl(CONTEXT + gc::display_buffer_2, BUF_112);
     guest_ww(CONTEXT + gc::door_count, 3);
     guest_ww(CONTEXT + gc::open_door_count, 1);
     guest_wl(CONTEXT + gc::time_left, 2);
@@ -138,7 +138,7 @@ void start_machine(const std::string& saves) {
     for (uint32_t i = 0; i < 5; i++) guest_wl(CONTEXT + gc::stars + gc::object_size * i, RETURN);
     for (uint32_t i = 0; i < 2; i++) guest_wl(CONTEXT + gc::fireballs + gc::object_size * i, RETURN);
     guest_ww(BLOCK, 1);
-    guest_wl(BLOCK + game::eegg::records, RETURN);
+    guest_wl(BLOCK + game::eegg_block::records, RETURN);
 
     w().answers[INIT_THE_GAME] = [](const lib_call&) {
         guest_ww(CONTEXT + gc::frame_due, 1);

@@ -38,7 +38,7 @@ void exit_machine(uint16_t display_mode) {
     guest_wl(CONTEXT + gc::shadow_buffer, PLANE_B_PICTURE);
     guest_wl(CONTEXT + gc::picture_b, BACKGROUND);
     guest_wl(CONTEXT + gc::palette_2, PALETTE_152);
-    guest_wl(CONTEXT + gc::palette_1, PALETTE_156);
+    guest_wl(CONTEXT + gc::clut_rgb, PALETTE_156);
     write_run_length(CREDITS);
     write_run_length(PLANE_B_PICTURE);
     bztest::poke_string(0x1040a2, "exit.rtf");

@@ -43,11 +43,11 @@ void save_machine(const save_file& file, const player& p, std::vector<reading> s
     guest_wl(CONTEXT + gc::palette_2, SAVE_BUF);
     guest_wl(CONTEXT + gc::shadow_buffer, PICTURE);
     guest_wl(CONTEXT + gc::picture_b, PLANE_B);
-    guest_wl(CONTEXT + gc::palette_1, PALETTE);
+    guest_wl(CONTEXT + gc::clut_rgb, PALETTE);
     guest_ww(CONTEXT + gc::display_mode, 1);
     uint32_t r = CONTEXT + gc::player_records;
     guest_ww(r + pr::stage, uint16_t(p.stage));
-    guest_ww(r + pr::level, uint16_t(p.level));
+    guest_ww(r + pr::stage_in_level, uint16_t(p.level));
     guest_ww(r + pr::lives, uint16_t(p.lives));
     guest_ww(r + pr::coins, uint16_t(p.coins));
     guest_wb(r + pr::flags, p.flags);
@@ -157,7 +157,7 @@ TEST(play_save, the_choice_screen_and_what_follows_it) {
                 EXPECT_EQ(int16_t(rec_w(pr::lives)), c.lives);
                 EXPECT_EQ(guest_rl(CONTEXT + gc::player_records - 4), c.score);
                 EXPECT_EQ(int16_t(rec_w(pr::coins)), c.coins);
-                EXPECT_EQ(int16_t(rec_w(pr::level)), c.level);
+                EXPECT_EQ(int16_t(rec_w(pr::stage_in_level)), c.level);
                 std::string next = !calls_at(sl::show_restore).empty()      ? "restore"
                                    : !calls_at(sl::show_high_score).empty() ? "high"
                                                                             : "";

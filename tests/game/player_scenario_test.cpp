@@ -95,8 +95,8 @@ TEST(PlayerScenario, RunJumpDefeatAHazardLandAndRunIntoTheEdge) {
             guest_wl(C + gc::door_reads, 10);
             // The hazard: floor 4, x 170 to 200, top 186: met at step 28 of the jump, from above.
             hazard_handler();
-            uint32_t r = EEGG + eg::records;
-            guest_ww(EEGG + eg::count, 1);
+            uint32_t r = EEGG + game::eegg_block::records;
+            guest_ww(EEGG + game::eegg_block::count, 1);
             guest_wl(r + eg::handler, HAZARD_HANDLER);
             guest_ww(r + eg::kind, 11);
             guest_ww(r + eg::floor, 4);

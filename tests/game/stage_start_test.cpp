@@ -90,8 +90,8 @@ TEST(StageStart, SetUpBindsTheHandlersAndCallsThemInOrder) {
                         EXPECT_EQ(guest_rw(eegg_record(uint32_t(i)) + 34), 0u);
                         EXPECT_EQ(guest_rw(eegg_record(uint32_t(i)) + 38), 0u);
                     }
-                    EXPECT_EQ(guest_rl(C + G::handler_4), bound(k.h1352));
-                    EXPECT_EQ(guest_rl(C + G::handler_7), bound(k.h1356));
+                    EXPECT_EQ(guest_rl(C + G::transformed_handler), bound(k.h1352));
+                    EXPECT_EQ(guest_rl(C + G::transformed_handler_12), bound(k.h1356));
                     for (uint32_t i = 0; i < 7; i++) {
                         uint32_t o = C + (i < 5 ? G::stars + 76 * i : G::fireballs + 76 * (i - 5));
                         EXPECT_EQ(guest_rw(o + 28), 0u);
@@ -102,7 +102,7 @@ TEST(StageStart, SetUpBindsTheHandlersAndCallsThemInOrder) {
                     EXPECT_EQ(guest_rl(C + G::panel_1), (BUF108 | 0x80000000) + d);
                     EXPECT_EQ(guest_rl(C + G::panel_2), (BUF112 | 0x80000000) + d);
                     EXPECT_EQ(guest_rl(C + G::time_left), 0x00012345u);
-                    EXPECT_EQ(guest_rl(C + G::stage_seed), 0x13572468u);
+                    EXPECT_EQ(guest_rl(C + G::cycle_seed), 0x13572468u);
                     EXPECT_EQ(guest_rl(C + G::rnd_state), 0x13572468u);
                     EXPECT_EQ(guest_rw(C + G::next_star), 0u);
                     EXPECT_EQ(guest_rl(PLAYER_OBJ), POINTER_READER);

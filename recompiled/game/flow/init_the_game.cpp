@@ -30,7 +30,7 @@ uint32_t lct_a() { return guest_rl(cpu.a[2] + gc::lct_a); }
 uint32_t lct_b() { return guest_rl(cpu.a[2] + gc::lct_b); }
 uint32_t handler_entry(uint32_t id) { return cpu.a[5] + HANDLER_BY_ID + 4 * (id & 0xffff); }
 uint32_t eegg_record(uint32_t i) {
-    return guest_rl(cpu.a[2] + gc::eegg_records) + eegg::records + eegg::size * (i & 0xffff);
+    return guest_rl(cpu.a[2] + gc::eegg_block) + eegg_block::records + eegg::size * (i & 0xffff);
 }
 // Stage data whose ids break the rules: logged once a set-up (bit 0 of D5).
 void stage_data_fault(const char* what, uint32_t id) {
@@ -48,7 +48,7 @@ bool gestures_free() { return !(guest_rb(current_record() + pr::flags) & 8); }
 bool idle_passed() { return int32_t(guest_rl(cpu.a[5] + IDLE_DEADLINE)) < int32_t(ticks()); }
 int16_t choice() { return int16_t(guest_rw(cpu.a[5] + MENU_CHOICE)); }
 int32_t stage_no() { return int16_t(guest_rw(current_record() + pr::stage)); }
-uint16_t level_no() { return guest_rw(current_record() + pr::level); }
+uint16_t level_no() { return guest_rw(current_record() + pr::stage_in_level); }
 // dc_wrfi(path, FCT A, 21 + n, the colour load of entry n) for the entry under the cursor.
 void set_entry(uint32_t colour) {
     uint32_t n = sx16(guest_rw(cpu.a[5] + MENU_CHOICE));
@@ -148,15 +148,15 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(panels_0, 1);
     cpu.d[0] = alu_logic<32>(0);
     BZ_LABEL(panels, 6);
-    guest_wl(cpu.a[2] + gc::panel_1, guest_rl(cpu.a[2] + gc::display_a2) + cpu.d[0]);
-    guest_wl(cpu.a[2] + gc::panel_2, guest_rl(cpu.a[2] + gc::display_a1) + cpu.d[0]);
+    guest_wl(cpu.a[2] + gc::panel_1, guest_rl(cpu.a[2] + gc::display_buffer_1) + cpu.d[0]);
+    guest_wl(cpu.a[2] + gc::panel_2, guest_rl(cpu.a[2] + gc::display_buffer_2) + cpu.d[0]);
     BZ_LABEL(layout, 3);          // the stage time, the phase
     cpu.a[0] = guest_rl(cpu.a[2] + gc::stage_layout);
     guest_wl(cpu.a[2] + gc::time_left, guest_rl(cpu.a[0] + sl::time));
     guest_ww(cpu.a[2] + gc::game_phase, 0xffff);
     BZ_LABEL(layout_seed, 3);     // the seed and the generator's state ; bsr init_floor_map
     cpu.a[0] = guest_rl(cpu.a[2] + gc::stage_layout);
-    guest_wl(cpu.a[2] + gc::stage_seed, guest_rl(cpu.a[0] + sl::seed));
+    guest_wl(cpu.a[2] + gc::cycle_seed, guest_rl(cpu.a[0] + sl::seed));
     guest_wl(cpu.a[2] + gc::rnd_state, guest_rl(cpu.a[0] + sl::seed));
     BZ_CALL_PC(stagepc::init_floor_map, floor_map_done);
     BZ_LABEL(floor_map_done, 2);  // init_doors(game_context)
@@ -188,15 +188,15 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(id_next, 1);
     set_word(cpu.d[4], alu_add<16>(cpu.d[4], 1));
     BZ_LABEL(id_test, 4);         // the id list ends at a word 0
-    cpu.a[0] = guest_rl(cpu.a[2] + gc::eegg_records);
-    set_word(cpu.d[6], alu_logic<16>(guest_rw(cpu.a[0] + eegg::ids + 2 * (cpu.d[4] & 0xffff))));
+    cpu.a[0] = guest_rl(cpu.a[2] + gc::eegg_block);
+    set_word(cpu.d[6], alu_logic<16>(guest_rw(cpu.a[0] + eegg_block::ids + 2 * (cpu.d[4] & 0xffff))));
     if (cc_ne()) BZ_LOOP(id_entry);
     BZ_LABEL(bind, 2);            // i = 0 ; bra.s bind_test
     cpu.d[4] = alu_logic<32>(0);
     goto bind_test;
     BZ_LABEL(bind_record, 4);     // r +0 = handler_by_id[r +4]
     cpu.a[1] = eegg_record(cpu.d[4]);
-    set_word(cpu.d[6], alu_logic<16>(guest_rw(cpu.a[1] + eegg::id)));
+    set_word(cpu.d[6], alu_logic<16>(guest_rw(cpu.a[1] + eegg::kind)));
     alu_cmp<16>(cpu.d[6], HANDLER_IDS);
     if (cc_cs()) goto bind_known;
     BZ_LABEL(bind_outside, 2);    // an id outside the table: handler 0
@@ -209,15 +209,15 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     guest_wl(cpu.a[1] + eegg::handler, cpu.a[0]);
     set_word(cpu.d[4], alu_add<16>(cpu.d[4], 1));
     BZ_LABEL(bind_test, 3);       // cmp.w (eegg block),d4 ; blt.s bind_record
-    alu_cmp<16>(cpu.d[4], guest_rw(guest_rl(cpu.a[2] + gc::eegg_records) + eegg::count));
+    alu_cmp<16>(cpu.d[4], guest_rw(guest_rl(cpu.a[2] + gc::eegg_block) + eegg_block::count));
     if (cc_lt()) BZ_LOOP(bind_record);
     BZ_LABEL(eggs, 2);            // i = 0 ; bra.s egg_test
     cpu.d[4] = alu_logic<32>(0);
     goto egg_test;
     BZ_LABEL(egg, 6);             // clr.w r +38 ; clr.w r +34 ; a record without a handler is not called
     cpu.a[1] = eegg_record(cpu.d[4]);
-    guest_ww(cpu.a[1] + eegg::word_38, 0);
-    guest_ww(cpu.a[1] + eegg::word_34, 0);
+    guest_ww(cpu.a[1] + eegg::status, 0);
+    guest_ww(cpu.a[1] + eegg::pass, 0);
     cpu.a[0] = alu_logic<32>(guest_rl(cpu.a[1] + eegg::handler));
     if (cc_eq()) goto egg_next;
     BZ_LABEL(egg_call, 3);        // jsr (a0) with D0 = r, D1 = game_context
@@ -226,23 +226,23 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(egg_next, 1);
     set_word(cpu.d[4], alu_add<16>(cpu.d[4], 1));
     BZ_LABEL(egg_test, 3);
-    alu_cmp<16>(cpu.d[4], guest_rw(guest_rl(cpu.a[2] + gc::eegg_records) + eegg::count));
+    alu_cmp<16>(cpu.d[4], guest_rw(guest_rl(cpu.a[2] + gc::eegg_block) + eegg_block::count));
     if (cc_lt()) BZ_LOOP(egg);
     BZ_LABEL(handlers, 3);        // +1352 = the routine of id 43 on stage 7, else of id 4
     if (guest_rw(current_record() + pr::stage) != 7) goto handler_4;
     BZ_LABEL(handler_43, 2);
-    guest_wl(cpu.a[2] + gc::handler_4, guest_rl(handler_entry(43)));
+    guest_wl(cpu.a[2] + gc::transformed_handler, guest_rl(handler_entry(43)));
     goto handler_7;
     BZ_LABEL(handler_4, 2);
-    guest_wl(cpu.a[2] + gc::handler_4, guest_rl(handler_entry(4)));
+    guest_wl(cpu.a[2] + gc::transformed_handler, guest_rl(handler_entry(4)));
     BZ_LABEL(handler_7, 3);       // +1356 = the routine of id 7
-    guest_wl(cpu.a[2] + gc::handler_7, guest_rl(handler_entry(7)));
+    guest_wl(cpu.a[2] + gc::transformed_handler_12, guest_rl(handler_entry(7)));
     cpu.d[4] = alu_logic<32>(0);
     goto star_test;
     BZ_LABEL(star, 6);            // clr.w o +32 ; clr.w o +28 ; jsr (o +0) with D0 = o, D1 = game_context
     cpu.a[1] = cpu.a[2] + gc::stars + gc::object_size * (cpu.d[4] & 0xffff);
-    guest_ww(cpu.a[1] + gc::object_word_32, 0);
-    guest_ww(cpu.a[1] + gc::object_word_28, 0);
+    guest_ww(cpu.a[1] + obj::status, 0);
+    guest_ww(cpu.a[1] + obj::pass, 0);
     args(cpu.a[1], cpu.a[2]);
     BZ_CALL_INDIRECT(guest_rl(cpu.a[1]), star_next);
     BZ_LABEL(star_next, 1);
@@ -256,8 +256,8 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     goto fireball_test;
     BZ_LABEL(fireball, 6);
     cpu.a[1] = cpu.a[2] + gc::fireballs + gc::object_size * (cpu.d[4] & 0xffff);
-    guest_ww(cpu.a[1] + gc::object_word_32, 0);
-    guest_ww(cpu.a[1] + gc::object_word_28, 0);
+    guest_ww(cpu.a[1] + obj::status, 0);
+    guest_ww(cpu.a[1] + obj::pass, 0);
     args(cpu.a[1], cpu.a[2]);
     BZ_CALL_INDIRECT(guest_rl(cpu.a[1]), fireball_next);
     BZ_LABEL(fireball_next, 1);
@@ -275,7 +275,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     guest_ww(cpu.a[0] + po::state_column, 0);
     BZ_LABEL(player_reader, 2);
     cpu.a[0] = guest_rl(cpu.a[2] + gc::player_object);
-    guest_wl(cpu.a[0] + po::reader, guest_rl(bz::static_addr(statics::pointer_reader)));
+    guest_wl(cpu.a[0] + po::pointer_reader, guest_rl(bz::static_addr(statics::pointer_reader)));
     BZ_LABEL(player_routine, 6);  // routine 0 of the player code block, D0 = the object, D1 = game_context
     cpu.a[1] = guest_rl(cpu.a[2] + gc::block_a);
     cpu.a[0] = cpu.a[1] + guest_rl(cpu.a[1] + guest_rl(cpu.a[1] + 48) + 4);
@@ -296,7 +296,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_CALL_PC(stagepc::set_up_clut, title_clut);
     BZ_LABEL(title_clut, 8);      // dc_wrli(path, LCT A, 2, 7, display start of +108)
     drop(1);
-    args(path(), lct_a(), {2, 7, start_word(gc::display_a2, skips_lines())});
+    args(path(), lct_a(), {2, 7, start_word(gc::display_buffer_1, skips_lines())});
     BZ_CALL_PC(stagepc::dc_wrli, title_started);
     BZ_LABEL(title_started, 3);   // lea 12(a7),a7 ; cmpi.l #-1,d0 ; bne.s title_shown
     drop(3);
@@ -431,7 +431,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_CALL_PC(stagepc::dc_wrli, save_started);
     BZ_LABEL(save_started, 6);    // set_up_clut(path, FCT B, +156)
     drop(3);
-    args(path(), fct_b(), {guest_rl(cpu.a[2] + gc::palette_1)});
+    args(path(), fct_b(), {guest_rl(cpu.a[2] + gc::clut_rgb)});
     BZ_CALL_PC(stagepc::set_up_clut, save_decide);
     BZ_LABEL(save_decide, 3);     // a second player takes over from one without lives
     drop(1);
@@ -508,7 +508,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     drop(4);
     BZ_CALL_PC(flowpc::cd_wait, menu_played);
     BZ_LABEL(menu_played, 6);     // cd_clut(3, 0x10, +152, +108, 0)
-    args(3, 0x10, {guest_rl(cpu.a[2] + gc::palette_2), guest_rl(cpu.a[2] + gc::display_a2), 0});
+    args(3, 0x10, {guest_rl(cpu.a[2] + gc::palette_2), guest_rl(cpu.a[2] + gc::display_buffer_1), 0});
     BZ_CALL_PC(flowpc::cd_clut, menu_palette);
     BZ_LABEL(menu_palette, 2);    // lea 12(a7),a7 ; bsr cd_wait
     drop(3);
@@ -673,10 +673,10 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     drop(2);
     if (guest_rw(cpu.a[5] + MENU_CHOICE) != guest_rw(cpu.a[5] + MENU_LAST_STAGE)) goto choice_other;
     BZ_LABEL(choice_top, 3);
-    guest_ww(current_record() + pr::level, guest_rw(cpu.a[5] + MENU_LAST_LEVEL));
+    guest_ww(current_record() + pr::stage_in_level, guest_rw(cpu.a[5] + MENU_LAST_LEVEL));
     goto choice_close;
     BZ_LABEL(choice_other, 2);
-    guest_ww(current_record() + pr::level, 0);
+    guest_ww(current_record() + pr::stage_in_level, 0);
     BZ_LABEL(choice_close, 2);    // ds_close(stream record 3)
     cpu.d[0] = bz::static_addr(statics::menu_stream);
     BZ_CALL_PC(stagepc::ds_close, choice_closed);
@@ -708,22 +708,22 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     if (int16_t(guest_rw(current_record() + pr::stage)) < int16_t(guest_rw(current_record() + pr::top_stage)))
         goto forward_level;
     BZ_LABEL(forward_top, 4);
-    if (int16_t(guest_rw(current_record() + pr::level)) >= int16_t(guest_rw(current_record() + pr::top_level)))
+    if (int16_t(guest_rw(current_record() + pr::stage_in_level)) >= int16_t(guest_rw(current_record() + pr::top_level)))
         BZ_LOOP(push_left);
     BZ_LABEL(forward_level, 4);   // one level on; within the stage, or on stage 8 up to level 14
-    guest_ww(current_record() + pr::level, uint16_t(guest_rw(current_record() + pr::level) + 1));
-    if (int16_t(guest_rw(current_record() + pr::level)) <= 9) goto forward_within;
+    guest_ww(current_record() + pr::stage_in_level, uint16_t(guest_rw(current_record() + pr::stage_in_level) + 1));
+    if (int16_t(guest_rw(current_record() + pr::stage_in_level)) <= 9) goto forward_within;
     BZ_LABEL(forward_late, 3);
     if (int16_t(guest_rw(current_record() + pr::stage)) < 8) goto forward_stage;
     BZ_LABEL(forward_within, 3);
-    if (int16_t(guest_rw(current_record() + pr::level)) > 14) goto forward_clamp;
+    if (int16_t(guest_rw(current_record() + pr::stage_in_level)) > 14) goto forward_clamp;
     BZ_LABEL(forward_fade, 3);
     args(2, 2);
     BZ_CALL_PC(stagepc::fade, forward_faded);
     BZ_LABEL(forward_faded, 1);
     goto reload;
     BZ_LABEL(forward_clamp, 2);   // level 14 stays: no reload
-    guest_ww(current_record() + pr::level, 14);
+    guest_ww(current_record() + pr::stage_in_level, 14);
     BZ_LOOP(push_left);
     BZ_LABEL(forward_stage, 3);   // level 10 below stage 8: the next stage (over 6)
     args(2, 2);
@@ -740,7 +740,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_CALL_PC(stagepc::open_level, forward_opened);
     BZ_LABEL(forward_opened, 4);  // level 0 ; the opening animation is due
     drop(1);
-    guest_ww(current_record() + pr::level, 0);
+    guest_ww(current_record() + pr::stage_in_level, 0);
     BZ_LABEL(forward_anim, 2);
     guest_wb(current_record() + pr::anim, 1);
     goto finish;
@@ -748,8 +748,8 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_LABEL(back, 4);            // one level back; still within the stage: reload
     {
         uint32_t r = current_record();
-        int16_t l = int16_t(guest_rw(r + pr::level) - 1);
-        guest_ww(r + pr::level, uint16_t(l));
+        int16_t l = int16_t(guest_rw(r + pr::stage_in_level) - 1);
+        guest_ww(r + pr::stage_in_level, uint16_t(l));
         if (l < 0) goto back_stage;
     }
     BZ_LABEL(back_fade, 3);
@@ -766,7 +766,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     if (int16_t(guest_rw(current_record() + pr::stage)) > 0) goto back_previous;
     BZ_LABEL(back_first, 3);      // nothing before stage 1: stage 1, level 0, no reload
     guest_ww(current_record() + pr::stage, 1);
-    guest_ww(current_record() + pr::level, 0);
+    guest_ww(current_record() + pr::stage_in_level, 0);
     BZ_LOOP(button_1);
     BZ_LABEL(back_previous, 3);
     args(2, 2);
@@ -776,7 +776,7 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_CALL_PC(stagepc::open_level, back_opened);
     BZ_LABEL(back_opened, 4);     // level 9 ; no opening animation
     drop(1);
-    guest_ww(current_record() + pr::level, 9);
+    guest_ww(current_record() + pr::stage_in_level, 9);
     BZ_LABEL(back_anim, 2);
     guest_wb(current_record() + pr::anim, 0);
     BZ_LABEL(finish, 3);          // record +12 cleared unless bit 2 of record +23
@@ -804,11 +804,11 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_CALL_PC(stagepc::dc_wrfi, start_order);
     BZ_LABEL(start_order, 5);     // memset(+108, 0, 107520)
     drop(2);
-    args(guest_rl(cpu.a[2] + gc::display_a2), 0, {gc::display_buffer_bytes});
+    args(guest_rl(cpu.a[2] + gc::display_buffer_1), 0, {gc::display_buffer_bytes});
     BZ_CALL_PC(stagepc::memset, start_cleared_1);
     BZ_LABEL(start_cleared_1, 5); // memset(+112, 0, 107520)
     drop(1);
-    args(guest_rl(cpu.a[2] + gc::display_a1), 0, {gc::display_buffer_bytes});
+    args(guest_rl(cpu.a[2] + gc::display_buffer_2), 0, {gc::display_buffer_bytes});
     BZ_CALL_PC(stagepc::memset, start_cleared_2);
     BZ_LABEL(start_cleared_2, 6); // set_up_clut(path, FCT A, game_context + 160)
     drop(1);
@@ -816,13 +816,13 @@ BZ_ROUTINE(init_the_game, "init_the_game", INIT_THE_GAME_LABELS) {
     BZ_CALL_PC(stagepc::set_up_clut, start_clut);
     BZ_LABEL(start_clut, 8);      // dc_wrli(path, LCT A, 2, 7, display start of +112 itself)
     drop(1);
-    args(path(), lct_a(), {2, 7, start_word(gc::display_a1, false)});
+    args(path(), lct_a(), {2, 7, start_word(gc::display_buffer_2, false)});
     BZ_CALL_PC(stagepc::dc_wrli, start_shown);
     BZ_LABEL(start_shown, 3);     // player 2 at level 9 of stage 1 or 2: the hat
     drop(3);
     if (guest_rw(cpu.a[2] + gc::current_player) != 1) goto common;
     BZ_LABEL(hat_level, 3);
-    if (guest_rw(current_record() + pr::level) != 9) goto common;
+    if (guest_rw(current_record() + pr::stage_in_level) != 9) goto common;
     BZ_LABEL(hat_stage_1, 3);
     if (guest_rw(current_record() + pr::stage) == 1) goto start_hat;
     BZ_LABEL(hat_stage_2, 2);

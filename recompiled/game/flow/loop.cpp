@@ -61,7 +61,7 @@ inline uint32_t object(uint32_t base) {
 }
 // eegg_record D4 of the kept block, in A0.
 inline uint32_t eegg_record() {
-    cpu.a[0] = cpu.a[3] + eegg::records + eegg::size * cpu.d[4];
+    cpu.a[0] = cpu.a[3] + eegg_block::records + eegg::size * cpu.d[4];
     return cpu.a[0];
 }
 // A record's handler call: D0 = the record (A0), D1 = ctx; the handler's address in A1.
@@ -80,7 +80,7 @@ inline bool more(uint32_t count) {
     return cc_lt();
 }
 inline bool more_eegg() {
-    alu_cmp<16>(cpu.d[4], guest_rw(cpu.a[3] + eegg::count));
+    alu_cmp<16>(cpu.d[4], guest_rw(cpu.a[3] + eegg_block::count));
     return cc_lt();
 }
 inline void poll_args(uint32_t n) { cpu.d[0] = alu_logic<32>(n); }
@@ -149,7 +149,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     cpu.d[0] = cpu.a[2];
     BZ_CALL_PC(INIT_THE_GAME, after_init);
     BZ_LABEL(after_init, 1);           // movea.l 584(a2),a3: the block whose count the passes take
-    cpu.a[3] = guest_rl(cpu.a[2] + gc::eegg_records);
+    cpu.a[3] = guest_rl(cpu.a[2] + gc::eegg_block);
     BZ_LABEL(sync_wait, 3);            // until the player's first field has run
     player();
     alu_tst<16>(guest_rw(cpu.a[0] + po::frame_sync));
@@ -162,7 +162,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     alu_tst<16>(guest_rw(cpu.a[2] + gc::frame_due));
     if (cc_eq()) goto door_test;
     BZ_LABEL(frame, 4);                // eegg_coll_det(ctx, N)
-    cpu.d[1] = alu_ext_l(guest_rw(cpu.a[3] + eegg::count));
+    cpu.d[1] = alu_ext_l(guest_rw(cpu.a[3] + eegg_block::count));
     cpu.d[0] = cpu.a[2];
     BZ_CALL_PC(EEGG_COLL_DET, after_coll);
     BZ_LABEL(after_coll, 2);           // color_cycle(ctx)
@@ -176,7 +176,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, fb1_call);
     BZ_LABEL(fb1_call, 7);
     object(gc::fireballs);
-    BZ_CALL_INDIRECT(handler_args(gc::object_word_28, 1), fb1_next);
+    BZ_CALL_INDIRECT(handler_args(obj::pass, 1), fb1_next);
     BZ_LABEL(fb1_next, 1);
     next();
     BZ_LABEL(fb1_test, 3);
@@ -189,7 +189,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, st1_call);
     BZ_LABEL(st1_call, 7);
     object(gc::stars);
-    BZ_CALL_INDIRECT(handler_args(gc::object_word_28, 1), st1_next);
+    BZ_CALL_INDIRECT(handler_args(obj::pass, 1), st1_next);
     BZ_LABEL(st1_next, 1);
     next();
     BZ_LABEL(st1_test, 3);
@@ -202,7 +202,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, ee1_call);
     BZ_LABEL(ee1_call, 7);
     eegg_record();
-    BZ_CALL_INDIRECT(handler_args(eegg::word_34, 1), ee1_next);
+    BZ_CALL_INDIRECT(handler_args(eegg::pass, 1), ee1_next);
     BZ_LABEL(ee1_next, 1);
     next();
     BZ_LABEL(ee1_test, 2);             // cmp.w (a3),d4 ; blt.s ee1_body
@@ -226,7 +226,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     alu_tst<16>(guest_rw(cpu.a[0] + eegg::requested_pass));
     if (cc_eq()) goto mid_next;
     BZ_LABEL(mid_call, 6);
-    BZ_CALL_INDIRECT(handler_args(eegg::word_34, guest_rw(cpu.a[0] + eegg::requested_pass)), mid_after);
+    BZ_CALL_INDIRECT(handler_args(eegg::pass, guest_rw(cpu.a[0] + eegg::requested_pass)), mid_after);
     BZ_LABEL(mid_after, 3);
     eegg_record();
     guest_ww(cpu.a[0] + eegg::requested_pass, uint16_t(alu_logic<16>(0)));
@@ -242,7 +242,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, ee2_call);
     BZ_LABEL(ee2_call, 7);
     eegg_record();
-    BZ_CALL_INDIRECT(handler_args(eegg::word_34, 2), ee2_sound);
+    BZ_CALL_INDIRECT(handler_args(eegg::pass, 2), ee2_sound);
     BZ_LABEL(ee2_sound, 2);            // tst.w sound_request ; beq.s ee2_next
     alu_tst<16>(guest_rw(cpu.a[2] + gc::sound_request));
     if (cc_eq()) goto ee2_next;
@@ -270,7 +270,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, fb2_call);
     BZ_LABEL(fb2_call, 7);
     object(gc::fireballs);
-    BZ_CALL_INDIRECT(handler_args(gc::object_word_28, 2), fb2_next);
+    BZ_CALL_INDIRECT(handler_args(obj::pass, 2), fb2_next);
     BZ_LABEL(fb2_next, 1);
     next();
     BZ_LABEL(fb2_test, 3);
@@ -298,7 +298,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     BZ_CALL_PC(DS_DISPATCH_EXECUTE, st2_call);
     BZ_LABEL(st2_call, 7);
     object(gc::stars);
-    BZ_CALL_INDIRECT(handler_args(gc::object_word_28, 2), st2_next);
+    BZ_CALL_INDIRECT(handler_args(obj::pass, 2), st2_next);
     BZ_LABEL(st2_next, 1);
     next();
     BZ_LABEL(st2_test, 3);
@@ -401,13 +401,13 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     BZ_LABEL(egg_clear_1, 4);          // both display buffers cleared
     guest_push32(DISPLAY_BUFFER_BYTES);
     cpu.d[1] = alu_logic<32>(0);
-    cpu.d[0] = guest_rl(cpu.a[2] + gc::display_a2);
+    cpu.d[0] = guest_rl(cpu.a[2] + gc::display_buffer_1);
     BZ_CALL_PC(MEMSET, egg_clear_2);
     BZ_LABEL(egg_clear_2, 5);
     cpu.a[7] += 4;
     guest_push32(DISPLAY_BUFFER_BYTES);
     cpu.d[1] = alu_logic<32>(0);
-    cpu.d[0] = guest_rl(cpu.a[2] + gc::display_a1);
+    cpu.d[0] = guest_rl(cpu.a[2] + gc::display_buffer_2);
     BZ_CALL_PC(MEMSET, egg_clut);
     BZ_LABEL(egg_clut, 5);             // set_up_clut(path, plane A's FCT, the colours at +160)
     cpu.a[7] += 4;
@@ -434,7 +434,7 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     cpu.d[0] = cpu.a[2];
     BZ_CALL_PC(INIT_THE_GAME, egg_done);
     BZ_LABEL(egg_done, 1);             // the kept block afresh
-    cpu.a[3] = guest_rl(cpu.a[2] + gc::eegg_records);
+    cpu.a[3] = guest_rl(cpu.a[2] + gc::eegg_block);
 
     // A solved puzzle: the stage's follow-up.
     BZ_LABEL(follow, 2);

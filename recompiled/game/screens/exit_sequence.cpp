@@ -155,7 +155,7 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     BZ_LABEL(b_shown, 6);  // lea 12(a7),a7 ; cd_clut(3, 6, [+152], [+112], 0)
     cpu.a[7] += 12;
     guest_push32(0);
-    guest_push32(ctx_l(gc::display_a1));
+    guest_push32(ctx_l(gc::display_buffer_2));
     guest_push32(ctx_l(gc::palette_2));
     cpu.d[1] = alu_logic<32>(6);
     cpu.d[0] = alu_logic<32>(ENTRY);
@@ -164,7 +164,7 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     cpu.a[7] += 12;
     BZ_CALL_PC(screens_lib::cd_wait, clut_done);
     BZ_LABEL(clut_done, 1);  // movea.l 112(a4),a2
-    cpu.a[2] = ctx_l(gc::display_a1);
+    cpu.a[2] = ctx_l(gc::display_buffer_2);
     SKIP_20(a, a_set);
     BZ_LABEL(a_set, 4);  // set_up_clut(path, FCT A, [+152])
     clut_args(gc::fct_a, ctx_l(gc::palette_2));
@@ -179,7 +179,7 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     cpu.a[7] += 12;
     guest_push32(0);
     guest_push32(0);
-    guest_push32(ctx_l(gc::display_a1));
+    guest_push32(ctx_l(gc::display_buffer_2));
     cpu.d[1] = alu_logic<32>(6);
     cpu.d[0] = alu_logic<32>(ENTRY);
     BZ_CALL_PC(screens_lib::cd_anim, anim_started);
@@ -224,7 +224,7 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     cpu.a[7] += 4;
     guest_push32(gc::display_buffer_bytes);
     cpu.d[1] = alu_logic<32>(0);
-    cpu.d[0] = alu_logic<32>(ctx_l(gc::display_a1));
+    cpu.d[0] = alu_logic<32>(ctx_l(gc::display_buffer_2));
     BZ_FAR_CALL(guest_call, screens_lib::memset, cleared_2);
     BZ_LABEL(cleared_2, 5);  // addq.l #4,a7 ; set_up_clut(path, FCT A, ctx + 160)
     cpu.a[7] += 4;
@@ -244,10 +244,10 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     BZ_CALL_PC(screens_lib::fade, faded_3);
     BZ_LABEL(faded_3, 8);  // cd_credits(3, 0, [+156], [+116], [+152], [+112], 0)
     guest_push32(0);
-    guest_push32(ctx_l(gc::display_a1));
+    guest_push32(ctx_l(gc::display_buffer_2));
     guest_push32(ctx_l(gc::palette_2));
     guest_push32(ctx_l(gc::picture_b));
-    guest_push32(ctx_l(gc::palette_1));
+    guest_push32(ctx_l(gc::clut_rgb));
     cpu.d[1] = alu_logic<32>(0);
     cpu.d[0] = alu_logic<32>(ENTRY);
     BZ_CALL_PC(screens_lib::cd_credits, credits_started);
@@ -255,7 +255,7 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     cpu.a[7] += 20;
     BZ_CALL_PC(screens_lib::cd_wait, credits_ready);
     BZ_LABEL(credits_ready, 4);  // set_up_clut(path, FCT B, [+156])
-    clut_args(gc::fct_b, ctx_l(gc::palette_1));
+    clut_args(gc::fct_b, ctx_l(gc::clut_rgb));
     BZ_CALL_PC(screens_lib::set_up_clut, clut_credits_b);
     BZ_LABEL(clut_credits_b, 5);  // addq.l #4,a7 ; set_up_clut(path, FCT A, [+152])
     cpu.a[7] += 4;
@@ -280,7 +280,7 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     SHOW(gc::lct_b, cpu.d[0], credits_b_shown);
     BZ_LABEL(credits_b_shown, 2);  // lea 12(a7),a7 ; movea.l 112(a4),a2
     cpu.a[7] += 12;
-    cpu.a[2] = ctx_l(gc::display_a1);
+    cpu.a[2] = ctx_l(gc::display_buffer_2);
     SKIP_20(c, c_show);
     BZ_LABEL(c_show, 8);  // dc_wrli(path, LCT A, 2, 7, $40000000 | p)
     SHOW(gc::lct_a, show_word(), credits_a_shown);

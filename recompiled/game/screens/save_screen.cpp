@@ -161,7 +161,7 @@ constexpr uint16_t GH_SAVE_SAVES = 0x0316;  // D1, D2, D4, A0, A1
     DRAW_AT_ROW(loc(NAME), 232, 0, p##_stage_pos, p##_stage_drawn);                                  \
     BZ_LABEL(p##_stage_drawn, 5);                                                                    \
     cpu.a[7] += 8;                                                                                   \
-    NUMBER(sext16(guest_rw(rec() + pr::level)) + 1, p##_level_text);                                 \
+    NUMBER(sext16(guest_rw(rec() + pr::stage_in_level)) + 1, p##_level_text);                                 \
     BZ_LABEL(p##_level_text, 4);                                                                     \
     cpu.a[7] += 4;                                                                                   \
     DRAW_AT_ROW(loc(NAME), 292, 0, p##_level_pos, p##_level_drawn);                                  \
@@ -388,7 +388,7 @@ BZ_ROUTINE(gh_save, "gh_save", GH_SAVE_LABELS) {
     BZ_CALL_PC(screens_lib::dc_wrli, b_shown);
     BZ_LABEL(b_shown, 9);  // lea 12(a7),a7 ; dc_wrli(path, LCT A, 2, 7, $40000000 | [+112])
     cpu.a[7] += 12;
-    screens::wrli_args(ctx(), gc::lct_a, 2, 7, SHOW_WORD | (ctx_l(gc::display_a1) & ADDRESS_BITS));
+    screens::wrli_args(ctx(), gc::lct_a, 2, 7, SHOW_WORD | (ctx_l(gc::display_buffer_2) & ADDRESS_BITS));
     BZ_CALL_PC(screens_lib::dc_wrli, a_shown);
     BZ_LABEL(a_shown, 4);  // lea 12(a7),a7 ; unfade(2, 2)
     cpu.a[7] += 12;
@@ -398,7 +398,7 @@ BZ_ROUTINE(gh_save, "gh_save", GH_SAVE_LABELS) {
     // --- Which screens run.
     BZ_LABEL(unfaded, 1);  // movea.l game_context(a6),a0
     BZ_LABEL(level_test, 3);  // the record ; cmpi.w #15,2(a0) ; bge.w past_choice
-    alu_cmp<16>(guest_rw(rec() + pr::level), 15);
+    alu_cmp<16>(guest_rw(rec() + pr::stage_in_level), 15);
     if (cc_ge()) goto past_choice;
     BZ_LABEL(mode_test, 2);  // moveq #2,d0 ; cmp.l d4,d0 ; beq.w past_choice
     alu_cmp<32>(2, cpu.d[4]);
@@ -514,10 +514,10 @@ BZ_ROUTINE(gh_save, "gh_save", GH_SAVE_LABELS) {
     alu_cmp<32>(1, cpu.d[4]);
     if (cc_eq()) goto exit;
     BZ_LABEL(past_choice, 2);  // cmpi.w #14,2(a0) ; ble.s hs_test
-    alu_cmp<16>(guest_rw(rec() + pr::level), 14);
+    alu_cmp<16>(guest_rw(rec() + pr::stage_in_level), 14);
     if (cc_le()) goto hs_test;
     BZ_LABEL(clamp_level, 1);
-    guest_ww(rec() + pr::level, alu_logic<16>(14));
+    guest_ww(rec() + pr::stage_in_level, alu_logic<16>(14));
     BZ_LABEL(hs_test, 3);  // btst #3,23(a0) ; bne.w high_scores
     cpu.z = !(guest_rb(rec() + pr::flags) & 0x08);
     if (cc_ne()) goto high_scores;
@@ -872,7 +872,7 @@ BZ_ROUTINE(gh_save, "gh_save", GH_SAVE_LABELS) {
     }
     BZ_LABEL(save_progress, 8);  // (stage << 8) + level + 1, 16-bit ; nvram_open_write(save_buf)
     {
-        uint32_t word = (guest_rw(rec() + pr::stage) << 8) + guest_rw(rec() + pr::level) + 1;
+        uint32_t word = (guest_rw(rec() + pr::stage) << 8) + guest_rw(rec() + pr::stage_in_level) + 1;
         guest_ww(l_l(SAVE_BUF) + SLOT_PROGRESS + 2 * l_l(SCRATCH), alu_logic<16>(word));
         cpu.d[0] = alu_logic<32>(l_l(SAVE_BUF));
     }
@@ -1195,7 +1195,7 @@ BZ_ROUTINE(gh_save, "gh_save", GH_SAVE_LABELS) {
     cpu.d[0] = alu_logic<32>(guest_rl(bz::static_addr(statics::errno_)));
     BZ_FAR_CALL(guest_call, screens_lib::exit, close_clut);
     BZ_LABEL(close_clut, 4);  // set_up_clut(path, FCT B, [+156])
-    guest_push32(ctx_l(gc::palette_1));
+    guest_push32(ctx_l(gc::clut_rgb));
     cpu.d[1] = alu_logic<32>(ctx_l(gc::fct_b));
     cpu.d[0] = alu_logic<32>(ctx_l(gc::video_path));
     BZ_CALL_PC(screens_lib::set_up_clut, close_done);
