@@ -32,7 +32,7 @@ struct save_scenario : screenstest::screens_test {
         guest_ww(gametest::CONTEXT + gc::display_mode, 1);
         uint32_t r = gametest::CONTEXT + gc::player_records;
         guest_ww(r + pr::stage, 7);
-        guest_ww(r + pr::level, 3);
+        guest_ww(r + pr::stage_in_level, 3);
         for (uint32_t k = 0; k < 3; k++) guest_wb(r + pr::initials + k, uint8_t("JOE"[k]));
         guest_wl(r - 4, score);
         pstest::use_ticks();

@@ -70,7 +70,7 @@ BZ_ROUTINE(load_stage, "load_stage", LOAD_STAGE_LABELS) {
     BZ_LABEL(plain_faded, 1);     // bra players
     goto players;
     BZ_LABEL(bonus_picture, 6);   // cd_clut(1, 0, +156, +140, 0)
-    args(1, 0, {ctx_l(gc::palette_1), ctx_l(gc::shadow_buffer), 0});
+    args(1, 0, {ctx_l(gc::clut_rgb), ctx_l(gc::shadow_buffer), 0});
     BZ_CALL_PC(flowpc::cd_clut, bonus_palette);
     BZ_LABEL(bonus_palette, 4);   // lea 12(a7),a7 ; fade(1, 2)
     drop(3);
@@ -85,7 +85,7 @@ BZ_ROUTINE(load_stage, "load_stage", LOAD_STAGE_LABELS) {
     drop(4);
     BZ_CALL_PC(flowpc::cd_wait, bonus_played);
     BZ_LABEL(bonus_played, 5);    // set_up_clut(+0, +94, +156)
-    args(path(), ctx_l(gc::fct_b), {ctx_l(gc::palette_1)});
+    args(path(), ctx_l(gc::fct_b), {ctx_l(gc::clut_rgb)});
     BZ_CALL_PC(stagepc::set_up_clut, bonus_clut);
     BZ_LABEL(bonus_clut, 6);      // dc_wrfi(+0, +94, 3, run-length)
     drop(1);
@@ -257,7 +257,7 @@ BZ_ROUTINE(load_w_anim, "load_w_anim", LOAD_W_ANIM_LABELS) {
     BZ_CALL_PC(stagepc::set_up_clut, picture_clut);
     BZ_LABEL(picture_clut, 7);    // cd_clut(0, 3, +152, +108, 0)
     drop(1);
-    args(0, 3, {ctx_l(gc::palette_2), ctx_l(gc::display_a2), 0});
+    args(0, 3, {ctx_l(gc::palette_2), ctx_l(gc::display_buffer_1), 0});
     BZ_CALL_PC(flowpc::cd_clut, anim_palette);
     BZ_LABEL(anim_palette, 6);    // dc_wrfi(+0, +94, 3, run-length)
     drop(3);
@@ -276,7 +276,7 @@ BZ_ROUTINE(load_w_anim, "load_w_anim", LOAD_W_ANIM_LABELS) {
     drop(3);
     BZ_CALL_PC(flowpc::cd_wait, frames);
     BZ_LABEL(frames, 4);          // a0 = +108, the line skip when +106 is 0
-    cpu.a[0] = ctx_l(gc::display_a2);
+    cpu.a[0] = ctx_l(gc::display_buffer_1);
     alu_logic<16>(ctx_w(gc::display_mode));
     if (cc_ne()) goto frames_weight;
     BZ_LINE_SKIP_(6, skip_a, skip_a_search, skip_a_length, skip_a_count, skip_a_test)
@@ -297,7 +297,7 @@ BZ_ROUTINE(load_w_anim, "load_w_anim", LOAD_W_ANIM_LABELS) {
     BZ_CALL_PC(stagepc::dc_wrli, frames_shown);
     BZ_LABEL(frames_shown, 6);    // cd_anim(0, 3, +108, 0, 0)
     drop(3);
-    args(0, 3, {ctx_l(gc::display_a2), 0, 0});
+    args(0, 3, {ctx_l(gc::display_buffer_1), 0, 0});
     BZ_CALL_PC(flowpc::cd_anim, animating);
     BZ_LABEL(animating, 3);       // lea 12(a7),a7 ; ds_dispatch_execute(3)
     drop(3);
@@ -329,20 +329,20 @@ BZ_ROUTINE(load_w_anim, "load_w_anim", LOAD_W_ANIM_LABELS) {
     cpu.d[0] = errno_value();
     BZ_CALL_PC(stagepc::exit, palette);
     BZ_LABEL(palette, 10);        // cd_clut(1, 8 S + 1 + p, +152, +108, 0)
-    args(1, 8 * group_of(cpu.d[4]) + 1 + cpu.d[4], {ctx_l(gc::palette_2), ctx_l(gc::display_a2), 0});
+    args(1, 8 * group_of(cpu.d[4]) + 1 + cpu.d[4], {ctx_l(gc::palette_2), ctx_l(gc::display_buffer_1), 0});
     BZ_CALL_PC(flowpc::cd_clut, wait_palette);
     BZ_LABEL(wait_palette, 2);    // lea 12(a7),a7 ; bsr cd_wait
     drop(3);
     BZ_CALL_PC(flowpc::cd_wait, background);
     BZ_LABEL(background, 10);     // cd_av_v(1, 8 S + 3, +156, +116, +144)
     args(1, 8 * group_of(cpu.d[4]) + 3,
-         {ctx_l(gc::palette_1), ctx_l(gc::picture_b), ctx_l(gc::door_pictures)});
+         {ctx_l(gc::clut_rgb), ctx_l(gc::picture_b), ctx_l(gc::door_pictures)});
     BZ_CALL_PC(flowpc::cd_av_v, wait_background);
     BZ_LABEL(wait_background, 2); // lea 12(a7),a7 ; bsr cd_wait
     drop(3);
     BZ_CALL_PC(flowpc::cd_wait, clut);
     BZ_LABEL(clut, 5);            // set_up_clut(+0, +94, +156)
-    args(path(), ctx_l(gc::fct_b), {ctx_l(gc::palette_1)});
+    args(path(), ctx_l(gc::fct_b), {ctx_l(gc::clut_rgb)});
     BZ_CALL_PC(stagepc::set_up_clut, done);
     BZ_LABEL(done, 3);            // addq.l #4,a7 ; movem ; rts
     drop(1);
@@ -387,7 +387,7 @@ BZ_ROUTINE(in_stage_anim, "in_stage_anim", IN_STAGE_ANIM_LABELS) {
     BZ_CALL_PC(stagepc::set_up_clut, backgrounds_clut);
     BZ_LABEL(backgrounds_clut, 7); // cd_clut(0, 14, +152, +112, 0)
     drop(1);
-    args(0, 14, {ctx_l(gc::palette_2), ctx_l(gc::display_a1), 0});
+    args(0, 14, {ctx_l(gc::palette_2), ctx_l(gc::display_buffer_2), 0});
     BZ_CALL_PC(flowpc::cd_clut, anim_palette);
     BZ_LABEL(anim_palette, 6);    // dc_wrfi(+0, +94, 3, run-length)
     drop(3);
@@ -406,7 +406,7 @@ BZ_ROUTINE(in_stage_anim, "in_stage_anim", IN_STAGE_ANIM_LABELS) {
     drop(3);
     BZ_CALL_PC(flowpc::cd_wait, frames);
     BZ_LABEL(frames, 4);          // a0 = +112, the line skip when +106 is 0
-    cpu.a[0] = ctx_l(gc::display_a1);
+    cpu.a[0] = ctx_l(gc::display_buffer_2);
     alu_logic<16>(ctx_w(gc::display_mode));
     if (cc_ne()) goto a_clut;
     BZ_LINE_SKIP_(5, skip_a, skip_a_search, skip_a_length, skip_a_count, skip_a_test)
@@ -423,7 +423,7 @@ BZ_ROUTINE(in_stage_anim, "in_stage_anim", IN_STAGE_ANIM_LABELS) {
     BZ_CALL_PC(stagepc::dc_wrli, a_shown);
     BZ_LABEL(a_shown, 6);         // cd_anim(0, 14, +112, 0, 0)
     drop(3);
-    args(0, 14, {ctx_l(gc::display_a1), 0, 0});
+    args(0, 14, {ctx_l(gc::display_buffer_2), 0, 0});
     BZ_CALL_PC(flowpc::cd_anim, animating);
     BZ_LABEL(animating, 3);       // ds_dispatch_execute(3)
     drop(3);
@@ -441,7 +441,7 @@ BZ_ROUTINE(in_stage_anim, "in_stage_anim", IN_STAGE_ANIM_LABELS) {
     if (cc_eq()) goto out;
     BZ_LABEL(background, 10);     // cd_av_v(1, 8 S + 3, +156, +116, +144)
     args(1, 8 * group_of(ctx_w(gc::current_player)) + 3,
-         {ctx_l(gc::palette_1), ctx_l(gc::picture_b), ctx_l(gc::door_pictures)});
+         {ctx_l(gc::clut_rgb), ctx_l(gc::picture_b), ctx_l(gc::door_pictures)});
     BZ_CALL_PC(flowpc::cd_av_v, wait_background);
     BZ_LABEL(wait_background, 2);
     drop(3);
@@ -459,7 +459,7 @@ BZ_ROUTINE(in_stage_anim, "in_stage_anim", IN_STAGE_ANIM_LABELS) {
     drop(4);
     BZ_CALL_PC(flowpc::cd_wait, b_clut);
     BZ_LABEL(b_clut, 5);          // set_up_clut(+0, +94, +156)
-    args(path(), ctx_l(gc::fct_b), {ctx_l(gc::palette_1)});
+    args(path(), ctx_l(gc::fct_b), {ctx_l(gc::clut_rgb)});
     BZ_CALL_PC(stagepc::set_up_clut, plain_a);
     BZ_LABEL(plain_a, 6);         // dc_wrfi(+0, +90, 3, plain)
     drop(1);
@@ -481,11 +481,11 @@ BZ_ROUTINE(in_stage_anim, "in_stage_anim", IN_STAGE_ANIM_LABELS) {
     cpu.d[0] = errno_value();
     BZ_CALL_PC(stagepc::exit, clear_1);
     BZ_LABEL(clear_1, 5);         // memset(+108, 0, 0x1a400)
-    args(ctx_l(gc::display_a2), 0, {gc::display_buffer_bytes});
+    args(ctx_l(gc::display_buffer_1), 0, {gc::display_buffer_bytes});
     BZ_CALL_PC(stagepc::memset, clear_2);
     BZ_LABEL(clear_2, 6);         // memset(+112, 0, 0x1a400)
     drop(1);
-    args(ctx_l(gc::display_a1), 0, {gc::display_buffer_bytes});
+    args(ctx_l(gc::display_buffer_2), 0, {gc::display_buffer_bytes});
     BZ_CALL_PC(stagepc::memset, cleared);
     BZ_LABEL(cleared, 6);         // set_up_clut(+0, +90, game_context + 160)
     drop(1);
