@@ -333,7 +333,7 @@ BZ_ROUTINE(sfb_coll_det, "sfb_coll_det", SFB_COLL_DET_LABELS) {
     BZ_LABEL(loop, 4);                 // move.w d2,d0 ; muls #628,d0 ; lea 52(a4,d0.l),a1 ; move.l a1,d3
     set_word(cpu.d[0], alu_logic<16>(cpu.d[2]));
     cpu.d[0] = alu_muls(cpu.d[0], eegg::size);
-    cpu.a[1] = cpu.a[4] + eegg::records + cpu.d[0];
+    cpu.a[1] = cpu.a[4] + eegg_block::records + cpu.d[0];
     cpu.d[3] = alu_logic<32>(cpu.a[1]);
     BZ_LABEL(b1_test, 2);              // cmpi.w #3,38(a1) ; bne.s b2_test
     alu_cmp<16>(guest_rw(cpu.a[1] + eegg::status), 3);
