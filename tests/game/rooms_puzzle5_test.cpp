@@ -258,7 +258,7 @@ void run_config(const config& k) {
             record_draws();
             put(start);
             guest_ww(ctx(gc::current_player), PLAYER);
-            guest_ww(ctx(gc::player_records + 28 * PLAYER + game::pr::level), uint16_t(k.row));
+            guest_ww(ctx(gc::player_records + 28 * PLAYER + game::pr::stage_in_level), uint16_t(k.row));
             guest_wl(ctx(gc::rnd_state), 0x8d2f5a13);
             for (uint32_t i = 0; i < 64; i++) guest_wb(ctx(STATE + i), 0xa5);
             guest_wl(ctx(gc::puzzle_door), 0x5a5a5a5a);
@@ -366,7 +366,7 @@ TEST(RoomsPuzzle5, CandidateListsOfEveryShape) {
                 record_draws();
                 put(g);
                 guest_ww(ctx(gc::current_player), 0);
-                guest_ww(ctx(gc::player_records + game::pr::level), 2);
+                guest_ww(ctx(gc::player_records + game::pr::stage_in_level), 2);
                 guest_wl(ctx(gc::rnd_state), 0x13572468);
                 guest_ww(statics(TIMES + 16), 100);
                 guest_ww(statics(COUNTS + 4), 5);
@@ -408,7 +408,7 @@ TEST(RoomsPuzzle5, ABlockerNearThePlayerStaysUntilHeMovesAway) {
             rooms_setup();
             record_draws();
             put(g);
-            guest_ww(ctx(gc::player_records + game::pr::level), 0);
+            guest_ww(ctx(gc::player_records + game::pr::stage_in_level), 0);
             guest_ww(statics(TIMES), 50);
             guest_ww(statics(COUNTS), 3);
             guest_ww(PLACE_TABLE, 20);

@@ -42,7 +42,7 @@ inline void set_kind(uint32_t a, uint16_t kind) {
 }
 // The progress row, doubled, in d0 (a3 = the player record).
 inline void row_doubled() {
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::level)));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::stage_in_level)));
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], cpu.d[0]));
 }
 // add.w d0,d0 ; move.w table(pc,d0.w),d0 ; jmp (pc,d0.w) over the row in d0: an entry whose
@@ -234,7 +234,7 @@ BZ_ROUTINE(puzzle_5, "puzzle_5", PUZZLE_5_LABELS) {
     BZ_LABEL(m0_cleared, 4);           // addq.l #4,a7 ; clr.l 2076(a2) ; move.w 2(a3),d0 ; bra.s m0_switch
     cpu.a[7] += 4;
     guest_wl(cpu.a[2] + gc::puzzle_door, alu_logic<32>(0));
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::level)));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::stage_in_level)));
     goto m0_switch;
     BZ_LABEL(m0_door, 4);              // movea.l 580(a2),a0 ; move.w 66(a0),d1 ; andi.w #$f000,d1 ; bne.s m0_end
     cpu.a[0] = guest_rl(cpu.a[2] + gc::stage_layout);
@@ -260,7 +260,7 @@ BZ_ROUTINE(puzzle_5, "puzzle_5", PUZZLE_5_LABELS) {
     goto out;
 
     BZ_LABEL(mode2, 2);                // move.w 2(a3),d0 ; bra.s m2_switch
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::level)));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::stage_in_level)));
     goto m2_switch;
     BZ_LABEL(m2_wall, 5);              // movea.l 580(a2),a0 ; move.w 66(a0),d1 ; andi.w #$f000,d1 ; cmpi.w #$4000,d1 ; bne.s m2_draw
     cpu.a[0] = guest_rl(cpu.a[2] + gc::stage_layout);
@@ -355,7 +355,7 @@ BZ_ROUTINE(puzzle_5, "puzzle_5", PUZZLE_5_LABELS) {
     if (cc_lt()) BZ_LOOP(d_slot);
 
     BZ_LABEL(m1_appear, 10);           // puzzle5_times[row][appearance] ; ext.l ; cmp.l 1324(a2),d0 ; bne.w m1_count
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::level)));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::stage_in_level)));
     set_word(cpu.d[0], op_lsl_w(cpu.d[0], 3));
     cpu.d[0] = alu_ext_l(cpu.d[0]);
     set_word(cpu.d[1], alu_logic<16>(guest_rw(cpu.a[2] + APPEARANCE)));
@@ -371,7 +371,7 @@ BZ_ROUTINE(puzzle_5, "puzzle_5", PUZZLE_5_LABELS) {
     if (cc_ne()) goto m1_count;
     BZ_LABEL(a_start, 12);             // appearance + 1 ; passes left := 5 x row + 100 ; lists empty ; a4 = the cells ; d2 = 0
     guest_ww(cpu.a[2] + APPEARANCE, alu_add<16>(guest_rw(cpu.a[2] + APPEARANCE), 1));
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::level)));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + pr::stage_in_level)));
     set_word(cpu.d[0], alu_muls(cpu.d[0], 5));
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], 100));
     guest_ww(cpu.a[2] + PASSES_LEFT, uint16_t(cpu.d[0]));
