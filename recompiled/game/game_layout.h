@@ -255,6 +255,8 @@ constexpr uint32_t both_buttons = 348, down_count = 350, frame_sync = 352, edge_
 // eegg_record fields of the player's collision.
 namespace eegg {
 // kind: below 10 a pickup, else a hazard; the stage set-up also binds the handler by it.
+// pass: the word that tells the handler why it is called; status: 3 active, and only 0 or 1 lets
+// the player leave through the top exit.
 constexpr uint32_t kind = 4, floor = 14, stompable = 24, box1 = 26, pass = 34, status = 38,
                    variant = 56, has_box2 = 60, box2 = 62, requested_pass = 78;
 }  // namespace eegg
