@@ -318,3 +318,18 @@ constexpr uint32_t edge_active = 0xb42, edge_kind = 0xb44, edge_floor = 0xb46, e
 constexpr uint32_t edge_x = 0xb4a, edge_count = 0xb4c, edge_toggle = 0xb4e, edge_hold = 0xb50;
 }  // namespace statics
 }  // namespace game
+
+// Fields of the dark stage's puzzle: its work area and the statics of its tables.
+namespace game {
+namespace statics {
+constexpr uint32_t darkness_weights = 0x20b4;  // 10 words, by level row
+constexpr uint32_t band_starts = 0x20c8;       // 6 words: each band's first half line, then the end
+constexpr uint32_t line_buffer = 0x318;        // 504 longs of staged instructions
+}  // namespace statics
+namespace gc {
+constexpr uint32_t darkness_row = 2010;  // word: the level row at the stage start
+constexpr uint32_t lit_floor = 2012;     // word: the band whose window is lit
+constexpr uint32_t window_data = 2014;   // long: the stage's window edges
+constexpr uint32_t band_data = 2018;     // 5 longs: where each band's edges begin
+}  // namespace gc
+}  // namespace game
