@@ -198,8 +198,8 @@ void step(model& m, uint32_t mode, int n) {
     for (uint32_t i = 0; i < 64; i++) ASSERT_EQ(guest_rb(statics(BUFFER_END + i)), 0x5au) << "past line_buffer";
 }
 
-// A stage: mode 0, the passes with the player's floor script, mode 2 twice.
-long run_stage(const stage& s, const std::vector<int16_t>& floors) {
+// Runs body(model) over the stage's machine, straight and yielding.
+template <class Body> long on_stage(const stage& s, Body body) {
     return gametest::both_ways(
         [&] {
             rooms_setup();
@@ -208,21 +208,28 @@ long run_stage(const stage& s, const std::vector<int16_t>& floors) {
         },
         [&](std::vector<uint64_t>&) {
             model m{.s = s};
-            m.mode0();
-            step(m, 0, 0);
-            if (testing::Test::HasFatalFailure()) return;
-            for (size_t i = 0; i < floors.size(); i++) {
-                guest_ww(PLAYER_OBJECT + 274, uint16_t(floors[i]));
-                m.mode1(floors[i]);
-                step(m, 1, int(i + 1));
-                if (testing::Test::HasFatalFailure()) return;
-            }
-            for (int k = 0; k < 2; k++) {
-                m.mode2();
-                step(m, 2, -1);
-                if (testing::Test::HasFatalFailure()) return;
-            }
+            body(m);
         });
+}
+
+// A stage: mode 0, the passes with the player's floor script, mode 2 twice.
+long run_stage(const stage& s, const std::vector<int16_t>& floors) {
+    return on_stage(s, [&](model& m) {
+        m.mode0();
+        step(m, 0, 0);
+        if (testing::Test::HasFatalFailure()) return;
+        for (size_t i = 0; i < floors.size(); i++) {
+            guest_ww(PLAYER_OBJECT + 274, uint16_t(floors[i]));
+            m.mode1(floors[i]);
+            step(m, 1, int(i + 1));
+            if (testing::Test::HasFatalFailure()) return;
+        }
+        for (int k = 0; k < 2; k++) {
+            m.mode2();
+            step(m, 2, -1);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    });
 }
 
 stage random_stage(gametest::rng& g) {
@@ -307,25 +314,18 @@ TEST(RoomsPuzzle3, BandsEndAfterThirtySixHalfLines) {
 TEST(RoomsPuzzle3, OtherModesDoNothing) {
     gametest::rng g{5};
     stage s = random_stage(g);
-    gametest::both_ways(
-        [&] {
-            rooms_setup();
-            record();
-            put(s);
-        },
-        [&](std::vector<uint64_t>&) {
-            model m{.s = s};
-            m.mode0();
-            step(m, 0x00030000, 0);
-            for (uint32_t mode : {3u, 0xffffu, 0x8000u, 0x00010003u}) {
-                guest_ww(PLAYER_OBJECT + 274, 4);
-                step(m, mode, 1);
-            }
-            int16_t other = s.start_floor == 4 ? 0 : 4;
-            guest_ww(PLAYER_OBJECT + 274, uint16_t(other));
-            m.mode1(other);
-            step(m, 0x70001, 2);
-        });
+    on_stage(s, [&](model& m) {
+        m.mode0();
+        step(m, 0x00030000, 0);
+        for (uint32_t mode : {3u, 0xffffu, 0x8000u, 0x00010003u}) {
+            guest_ww(PLAYER_OBJECT + 274, 4);
+            step(m, mode, 1);
+        }
+        int16_t other = s.start_floor == 4 ? 0 : 4;
+        guest_ww(PLAYER_OBJECT + 274, uint16_t(other));
+        m.mode1(other);
+        step(m, 0x70001, 2);
+    });
 }
 
 }  // namespace
