@@ -333,3 +333,17 @@ constexpr uint32_t window_data = 2014;   // long: the stage's window edges
 constexpr uint32_t band_data = 2018;     // 5 longs: where each band's edges begin
 }  // namespace gc
 }  // namespace game
+
+// Fields of the flickering lights' puzzle: its work area and the weights of its states.
+namespace game {
+namespace statics {
+constexpr uint32_t flicker_weights = 0x20a2;  // 9 words, by flicker state
+}  // namespace statics
+namespace gc {
+constexpr uint32_t flicker_state = 2010, flicker_shown = 2012, flicker_tick = 2014;       // words
+constexpr uint32_t flicker_start = 2016, flicker_end = 2018, flicker_cycle = 2020;        // words: ticks
+constexpr uint32_t flicker_step = 2022, flicker_event = 2024, flicker_armed = 2026;       // words
+constexpr uint32_t flicker_opening = 2028, flicker_window = 2030;                         // words
+constexpr uint32_t flicker_colours = 2032, flicker_events = 2036, flicker_lights = 2040;  // longs: tables
+}  // namespace gc
+}  // namespace game

@@ -2,7 +2,7 @@
 // player's row except for a window on the lit band, which follows the player from floor to
 // floor. The edges of each half line come from the stage's window data; every boundary
 // lets the streaming library run its deferred calls first.
-#include "recompiled/game/rooms/rooms.h"
+#include "recompiled/game/rooms/puzzle_entry.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ namespace lib_pc {
 constexpr uint32_t dc_wrli = 0x11767c, dc_wrlct = 0x1176de;
 }
 constexpr uint32_t NOP = 0x10000000;
-constexpr uint32_t STATE_BYTES = 64, BANDS = 5, COLUMNS = 7;
+constexpr uint32_t BANDS = 5, COLUMNS = 7;
 constexpr uint32_t HALF_LINES = 36;           // a band's block holds 72 table lines
 constexpr uint32_t LINE_BYTES = 4 * COLUMNS;  // one buffer line
 constexpr uint32_t TOP_LINE = 2, TOP_COLUMN = 4;
@@ -201,15 +201,14 @@ inline void edge_words(uint32_t weight_bits) {
 //   half line's index in the band, d4 = the half line, d5 = the boundary, d6 = the dark
 //   weight, d7 = the line offset.
 #define PUZZLE_3_LABELS(X) \
-    X(start, 0x11030c) X(frame, 0x110318) X(offset, 0x110324) X(no_offset, 0x11032c) \
-    X(modes, 0x110330) X(test1, 0x110338) X(test2, 0x110340) X(other, 0x110348) X(mode0, 0x11034c) \
-    X(m0_cleared, 0x110360) X(m0_record, 0x110364) X(m0_row, 0x110374) X(m0_floor, 0x110378) \
-    X(m0_data, 0x110380) P3_DARK_WEIGHT_LABELS(X, m0_weight, 0x110384) X(m0_close, 0x110398) \
-    X(m0_close_b, 0x1103b4) P3_CLOSING_LABELS(X, m0_closing, 0x1103d0) X(m0_top, 0x110400) \
-    X(m0_top_call, 0x11041c) X(m0_top_done, 0x110430) P3_FILL_LABELS(X, m0_band, 0x11043c) \
-    X(m0_start, 0x11044c) P3_WALK_LABELS(X, m0w, 0x110458) X(m0x, 0x1104a0) X(m0x_line, 0x1104b8) \
-    X(m0x_band0, 0x1104c4) X(m0x_lit, 0x1104cc) X(m0x_dark, 0x1104d4) X(m0x_store, 0x1104d8) \
-    X(m0x_plane_a, 0x1104f0) X(m0x_plane_b, 0x110500) P3_WALK_END_LABELS(X, m0w, 0x110510) \
+    BZ_PUZZLE_ENTRY_LABELS(X, 0x11030c, 1) X(mode0, 0x11034c) X(m0_cleared, 0x110360) \
+    X(m0_record, 0x110364) X(m0_row, 0x110374) X(m0_floor, 0x110378) X(m0_data, 0x110380) \
+    P3_DARK_WEIGHT_LABELS(X, m0_weight, 0x110384) X(m0_close, 0x110398) X(m0_close_b, 0x1103b4) \
+    P3_CLOSING_LABELS(X, m0_closing, 0x1103d0) X(m0_top, 0x110400) X(m0_top_call, 0x11041c) \
+    X(m0_top_done, 0x110430) P3_FILL_LABELS(X, m0_band, 0x11043c) X(m0_start, 0x11044c) \
+    P3_WALK_LABELS(X, m0w, 0x110458) X(m0x, 0x1104a0) X(m0x_line, 0x1104b8) X(m0x_band0, 0x1104c4) \
+    X(m0x_lit, 0x1104cc) X(m0x_dark, 0x1104d4) X(m0x_store, 0x1104d8) X(m0x_plane_a, 0x1104f0) \
+    X(m0x_plane_b, 0x110500) P3_WALK_END_LABELS(X, m0w, 0x110510) \
     P3_BAND_WRITE_LABELS(X, m0_write, 0x110548, 0) X(m0_written, 0x110584) X(m0_end, 0x110594) \
     P3_DARK_WEIGHT_LABELS(X, mode1, 0x110598) X(m1_floor, 0x1105ac) X(m1_same, 0x1105bc) \
     X(m1_change, 0x1105c4) X(m1_dark_data, 0x1105d0) P3_FILL_LABELS(X, m1d_fill, 0x1105d4) \
@@ -227,35 +226,8 @@ inline void edge_words(uint32_t weight_bits) {
     X(m2_written, 0x1109dc) X(m2_end, 0x1109ec) X(done, 0x1109f0) X(done_frame, 0x1109f4)
 BZ_ROUTINE(puzzle_3, "puzzle_3", PUZZLE_3_LABELS) {
     BZ_ENTRY(PUZZLE_3_LABELS);
-    BZ_LABEL(start, 3);             // link a5,#-4 ; movem.l d2-d7/a0/a2-a4,-(a7) ; movea.l d0,a2
-    bz::open_frame(4, SAVES);
-    cpu.a[2] = cpu.d[0];
-    BZ_LABEL(frame, 3);             // lea line_buffer,a4 ; tst.w 106(a2) ; bne.s no_offset
-    cpu.a[4] = bz::static_addr(statics::line_buffer);
-    alu_tst<16>(guest_rw(ctxf(gc::display_mode)));
-    if (cc_ne()) goto no_offset;
-    BZ_LABEL(offset, 2);            // moveq #40,d7 ; bra.s modes
-    cpu.d[7] = alu_logic<32>(40);
-    goto modes;
-    BZ_LABEL(no_offset, 1);         // moveq #0,d7
-    cpu.d[7] = alu_logic<32>(0);
-    BZ_LABEL(modes, 2);             // move.w d1,d0 ; beq.w mode0
-    set_word(cpu.d[0], alu_logic<16>(cpu.d[1]));
-    if (cc_eq()) goto mode0;
-    BZ_LABEL(test1, 2);             // subq.w #1,d0 ; beq.w mode1
-    set_word(cpu.d[0], alu_sub<16>(cpu.d[0], 1));
-    if (cc_eq()) goto mode1;
-    BZ_LABEL(test2, 2);             // subq.w #1,d0 ; beq.w mode2
-    set_word(cpu.d[0], alu_sub<16>(cpu.d[0], 1));
-    if (cc_eq()) goto mode2;
-    BZ_LABEL(other, 1);             // bra.w done
-    goto done;
-    BZ_LABEL(mode0, 5);             // pea 64.w ; moveq #0,d1 ; lea 2010(a2),a0 ; move.l a0,d0 ; jsr memset
-    guest_push32(STATE_BYTES);
-    cpu.d[1] = alu_logic<32>(0);
-    cpu.a[0] = ctxf(gc::darkness_row);
-    cpu.d[0] = alu_logic<32>(cpu.a[0]);
-    BZ_CALL_PC(rooms_pc::memset, m0_cleared);
+    BZ_PUZZLE_ENTRY(4, SAVES, 1, cpu.a[4] = bz::static_addr(statics::line_buffer));
+    BZ_PUZZLE_CLEAR(mode0, m0_cleared);
     BZ_LABEL(m0_cleared, 1);        // addq.l #4,a7
     cpu.a[7] += 4;
     BZ_LABEL(m0_record, 4);         // move.w 1430(a2),d0 ; muls #28,d0 ; lea 1958(a2),a0 ; adda.l d0,a0
