@@ -326,12 +326,13 @@ constexpr uint32_t darkness_weights = 0x20b4;  // 10 words, by level row
 constexpr uint32_t band_starts = 0x20c8;       // 6 words: each band's first half line, then the end
 constexpr uint32_t line_buffer = 0x318;        // 504 longs of staged instructions
 }  // namespace statics
-namespace gc {
-constexpr uint32_t darkness_row = 2010;  // word: the level row at the stage start
-constexpr uint32_t lit_floor = 2012;     // word: the band whose window is lit
-constexpr uint32_t window_data = 2014;   // long: the stage's window edges
-constexpr uint32_t band_data = 2018;     // 5 longs: where each band's edges begin
-}  // namespace gc
+// puzzle_state as the dark stage lays it out (offsets from gc::puzzle_state).
+namespace dark {
+constexpr uint32_t row = 0;          // word: the level row at the stage start
+constexpr uint32_t lit_floor = 2;    // word: the band whose window is lit
+constexpr uint32_t window_data = 4;  // long: the stage's window edges
+constexpr uint32_t band_data = 8;    // 5 longs: where each band's edges begin
+}  // namespace dark
 }  // namespace game
 
 // Fields of the flickering lights' puzzle: its work area and the weights of its states.
@@ -339,11 +340,12 @@ namespace game {
 namespace statics {
 constexpr uint32_t flicker_weights = 0x20a2;  // 9 words, by flicker state
 }  // namespace statics
-namespace gc {
-constexpr uint32_t flicker_state = 2010, flicker_shown = 2012, flicker_tick = 2014;       // words
-constexpr uint32_t flicker_start = 2016, flicker_end = 2018, flicker_cycle = 2020;        // words: ticks
-constexpr uint32_t flicker_step = 2022, flicker_event = 2024, flicker_armed = 2026;       // words
-constexpr uint32_t flicker_opening = 2028, flicker_window = 2030;                         // words
-constexpr uint32_t flicker_colours = 2032, flicker_events = 2036, flicker_lights = 2040;  // longs: tables
-}  // namespace gc
+// puzzle_state as the flickering lights lay it out (offsets from gc::puzzle_state).
+namespace flicker {
+constexpr uint32_t state = 0, shown = 2, tick = 4;              // words
+constexpr uint32_t start = 6, end = 8, cycle = 10;              // words: ticks
+constexpr uint32_t step = 12, event = 14, armed = 16;           // words
+constexpr uint32_t opening = 18, window = 20;                   // words
+constexpr uint32_t colours = 22, events = 26, lights = 30;      // longs: tables
+}  // namespace flicker
 }  // namespace game

@@ -19,6 +19,8 @@ constexpr uint32_t COLOURS = 3, FIRST_COLOUR = 43, FIRST_INDEX = 64;
 constexpr uint32_t FINAL_STATE = 8, OPENING_LEAD = 10, WINDOW_PASSES = 150, FLICKER_SOUND = 12, DOOR_ROW = 4;
 
 inline uint32_t ctxf(uint32_t field) { return cpu.a[2] + field; }
+// A field of puzzle_state.
+inline uint32_t ps(uint32_t field) { return cpu.a[2] + gc::puzzle_state + field; }
 inline void path_args() {
     cpu.d[1] = alu_logic<32>(guest_rl(ctxf(gc::lct_a)));
     cpu.d[0] = alu_logic<32>(guest_rl(ctxf(gc::video_path)));
@@ -27,7 +29,7 @@ inline void path_args() {
 inline void current_row() {
     set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::current_player))));
     cpu.d[0] = alu_muls(cpu.d[0], gc::player_record_size);
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::player_records + pr::level) + cpu.d[0])));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::player_records + pr::stage_in_level) + cpu.d[0])));
 }
 // rnd(&puzzle_seed), and the value it returns kept in puzzle_seed.
 inline void draw_args() {
@@ -69,34 +71,34 @@ inline void light_args(uint32_t op, uint32_t add, uint32_t bits, bool placed) {
     keep_draw();                                                                                 \
     set_word(cpu.d[0], alu_logic<16>(cpu.d[0] & 31));                                            \
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], 80));                                               \
-    guest_ww(ctxf(gc::flicker_start), alu_logic<16>(cpu.d[0]));                                  \
+    guest_ww(ps(flicker::start), alu_logic<16>(cpu.d[0]));                                  \
     BZ_LABEL(p##_row, 8); /* the row ; add.w d0,d0 ; sub.w d0,2016(a2) ; lea 2090(a2),a0 ; move.l a0,d0 ; jsr rnd */ \
     current_row();                                                                               \
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], cpu.d[0]));                                         \
-    guest_ww(ctxf(gc::flicker_start), alu_sub<16>(guest_rw(ctxf(gc::flicker_start)), cpu.d[0])); \
+    guest_ww(ps(flicker::start), alu_sub<16>(guest_rw(ps(flicker::start)), cpu.d[0])); \
     draw_args();                                                                                 \
     BZ_CALL_PC(rnd_pc, p##_end);                                                                 \
     BZ_LABEL(p##_end, 8); /* keep ; andi.w #3,d0 ; add.w 2016(a2),d0 ; addi.w #20,d0 ; move.w d0,2018(a2) ; jsr rnd */ \
     keep_draw();                                                                                 \
     set_word(cpu.d[0], alu_logic<16>(cpu.d[0] & 3));                                             \
-    set_word(cpu.d[0], alu_add<16>(cpu.d[0], guest_rw(ctxf(gc::flicker_start))));                \
+    set_word(cpu.d[0], alu_add<16>(cpu.d[0], guest_rw(ps(flicker::start))));                \
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], 20));                                               \
-    guest_ww(ctxf(gc::flicker_end), alu_logic<16>(cpu.d[0]));                                    \
+    guest_ww(ps(flicker::end), alu_logic<16>(cpu.d[0]));                                    \
     draw_args();                                                                                 \
     BZ_CALL_PC(rnd_pc, p##_cycle);                                                               \
     BZ_LABEL(p##_cycle, 5); /* keep ; andi.w #3,d0 ; add.w 2018(a2),d0 ; addq.w #7,d0 ; move.w d0,2020(a2) */ \
     keep_draw();                                                                                 \
     set_word(cpu.d[0], alu_logic<16>(cpu.d[0] & 3));                                             \
-    set_word(cpu.d[0], alu_add<16>(cpu.d[0], guest_rw(ctxf(gc::flicker_end))));                  \
+    set_word(cpu.d[0], alu_add<16>(cpu.d[0], guest_rw(ps(flicker::end))));                  \
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], 7));                                                \
-    guest_ww(ctxf(gc::flicker_cycle), alu_logic<16>(cpu.d[0]))
+    guest_ww(ps(flicker::cycle), alu_logic<16>(cpu.d[0]))
 #define P2_LENGTHS_LABELS(X, p, at) \
     X(p, (at)) X(p##_start, (at) + 12) X(p##_row, (at) + 28) X(p##_end, (at) + 60) X(p##_cycle, (at) + 92)
 
 // a4 = the first light record, d2 = 0.
 #define P2_LIGHTS(p)                                                  \
     BZ_LABEL(p, 2); /* movea.l 2040(a2),a4 ; moveq #0,d2 */           \
-    cpu.a[4] = guest_rl(ctxf(gc::flicker_lights));                    \
+    cpu.a[4] = guest_rl(ps(flicker::lights));                    \
     cpu.d[2] = alu_logic<32>(0)
 // On to the next light record while there is one.
 #define P2_NEXT_LIGHT(p, loop)                                                       \
@@ -169,13 +171,13 @@ BZ_ROUTINE(puzzle_2, "puzzle_2", PUZZLE_2_LABELS) {
     guest_wl(ctxf(gc::puzzle_door), alu_logic<32>(0));
     BZ_LABEL(m0_tables, 6);         // move.l 588(a2),d0 ; move.l d0,2032(a2) ; addi.l #180,d0 ; move.l d0,2036(a2) ; addi.l #100,d0 ; move.l d0,2040(a2)
     cpu.d[0] = alu_logic<32>(guest_rl(ctxf(gc::stage_block)));
-    guest_wl(ctxf(gc::flicker_colours), alu_logic<32>(cpu.d[0]));
+    guest_wl(ps(flicker::colours), alu_logic<32>(cpu.d[0]));
     cpu.d[0] = alu_add<32>(cpu.d[0], EVENTS);
-    guest_wl(ctxf(gc::flicker_events), alu_logic<32>(cpu.d[0]));
+    guest_wl(ps(flicker::events), alu_logic<32>(cpu.d[0]));
     cpu.d[0] = alu_add<32>(cpu.d[0], LIGHTS - EVENTS);
-    guest_wl(ctxf(gc::flicker_lights), alu_logic<32>(cpu.d[0]));
+    guest_wl(ps(flicker::lights), alu_logic<32>(cpu.d[0]));
     BZ_LABEL(m0_shown, 1);          // move.w #-1,2012(a2)
-    guest_ww(ctxf(gc::flicker_shown), alu_logic<16>(0xffff));
+    guest_ww(ps(flicker::shown), alu_logic<16>(0xffff));
     P2_LENGTHS(m0_len);
     P2_LIGHTS(m0_lights);
     BZ_LABEL(m0_loop, 2);           // cmpi.w #1,2(a4) ; bne.s m0_kind2
@@ -190,53 +192,53 @@ BZ_ROUTINE(puzzle_2, "puzzle_2", PUZZLE_2_LABELS) {
     BZ_LABEL(m0_end, 1);            // bra.w done
     goto done;
     BZ_LABEL(mode1, 1);             // addq.w #1,2014(a2)
-    guest_ww(ctxf(gc::flicker_tick), alu_add<16>(guest_rw(ctxf(gc::flicker_tick)), 1));
+    guest_ww(ps(flicker::tick), alu_add<16>(guest_rw(ps(flicker::tick)), 1));
     BZ_LABEL(m1_tick, 3);           // move.w 2014(a2),d0 ; cmp.w 2020(a2),d0 ; bne.s m1_arm_test
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::flicker_tick))));
-    alu_cmp<16>(cpu.d[0], guest_rw(ctxf(gc::flicker_cycle)));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(ps(flicker::tick))));
+    alu_cmp<16>(cpu.d[0], guest_rw(ps(flicker::cycle)));
     if (cc_ne()) goto m1_arm_test;
     BZ_LABEL(m1_restart, 1);        // clr.w 2014(a2)
-    guest_ww(ctxf(gc::flicker_tick), alu_logic<16>(0));
+    guest_ww(ps(flicker::tick), alu_logic<16>(0));
     P2_LENGTHS(m1_len);
     BZ_LABEL(m1_event, 10);         // row_offset ; muls #10,d0 ; move.w 2024(a2),d1 ; add.w d1,d1 ; ext.l d1 ; add.l d1,d0
     current_row();
     cpu.d[0] = alu_muls(cpu.d[0], EVENT_ROW);
-    set_word(cpu.d[1], alu_logic<16>(guest_rw(ctxf(gc::flicker_event))));
+    set_word(cpu.d[1], alu_logic<16>(guest_rw(ps(flicker::event))));
     set_word(cpu.d[1], alu_add<16>(cpu.d[1], cpu.d[1]));
     cpu.d[1] = alu_ext_l(cpu.d[1]);
     cpu.d[0] = alu_add<32>(cpu.d[0], cpu.d[1]);
     BZ_LABEL(m1_event_test, 5);     // movea.l 2036(a2),a0 ; move.w (a0,d0.l),d0 ; ext.l d0 ; cmp.l 1324(a2),d0 ; ble.s m1_arm_test
-    cpu.a[0] = guest_rl(ctxf(gc::flicker_events));
+    cpu.a[0] = guest_rl(ps(flicker::events));
     set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[0] + cpu.d[0])));
     cpu.d[0] = alu_ext_l(cpu.d[0]);
     alu_cmp<32>(cpu.d[0], guest_rl(ctxf(gc::time_left)));
     if (cc_le()) goto m1_arm_test;
     BZ_LABEL(m1_arm, 1);            // move.w #1,2026(a2)
-    guest_ww(ctxf(gc::flicker_armed), alu_logic<16>(1));
+    guest_ww(ps(flicker::armed), alu_logic<16>(1));
     BZ_LABEL(m1_opening, 3);        // move.w 2016(a2),d0 ; subi.w #10,d0 ; move.w d0,2028(a2)
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::flicker_start))));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(ps(flicker::start))));
     set_word(cpu.d[0], alu_sub<16>(cpu.d[0], OPENING_LEAD));
-    guest_ww(ctxf(gc::flicker_opening), alu_logic<16>(cpu.d[0]));
+    guest_ww(ps(flicker::opening), alu_logic<16>(cpu.d[0]));
     BZ_LABEL(m1_arm_test, 2);       // tst.w 2026(a2) ; beq.s m1_window
-    alu_tst<16>(guest_rw(ctxf(gc::flicker_armed)));
+    alu_tst<16>(guest_rw(ps(flicker::armed)));
     if (cc_eq()) goto m1_window;
     BZ_LABEL(m1_open_test, 3);      // move.w 2028(a2),d0 ; cmp.w 2014(a2),d0 ; bne.s m1_window
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::flicker_opening))));
-    alu_cmp<16>(cpu.d[0], guest_rw(ctxf(gc::flicker_tick)));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(ps(flicker::opening))));
+    alu_cmp<16>(cpu.d[0], guest_rw(ps(flicker::tick)));
     if (cc_ne()) goto m1_window;
     BZ_LABEL(m1_open, 2);           // clr.w 2026(a2) ; addq.w #1,2024(a2)
-    guest_ww(ctxf(gc::flicker_armed), alu_logic<16>(0));
-    guest_ww(ctxf(gc::flicker_event), alu_add<16>(guest_rw(ctxf(gc::flicker_event)), 1));
+    guest_ww(ps(flicker::armed), alu_logic<16>(0));
+    guest_ww(ps(flicker::event), alu_add<16>(guest_rw(ps(flicker::event)), 1));
     BZ_LABEL(m1_open_eegg, 2);      // movea.l 584(a2),a0 ; move.w #1,90(a0)
     cpu.a[0] = guest_rl(ctxf(gc::eegg_block));
-    guest_ww(cpu.a[0] + eegg::records + eegg::status, alu_logic<16>(1));
+    guest_ww(cpu.a[0] + eegg_block::records + eegg::status, alu_logic<16>(1));
     BZ_LABEL(m1_open_window, 1);    // move.w #150,2030(a2)
-    guest_ww(ctxf(gc::flicker_window), alu_logic<16>(WINDOW_PASSES));
+    guest_ww(ps(flicker::window), alu_logic<16>(WINDOW_PASSES));
     BZ_LABEL(m1_window, 2);         // tst.w 2030(a2) ; beq.s m1_state
-    alu_tst<16>(guest_rw(ctxf(gc::flicker_window)));
+    alu_tst<16>(guest_rw(ps(flicker::window)));
     if (cc_eq()) goto m1_state;
     BZ_LABEL(m1_count, 4);          // subq.w #1,2030(a2) ; movea.l 592(a2),a0 ; cmpi.w #4,282(a0) ; bne.s m1_state
-    guest_ww(ctxf(gc::flicker_window), alu_sub<16>(guest_rw(ctxf(gc::flicker_window)), 1));
+    guest_ww(ps(flicker::window), alu_sub<16>(guest_rw(ps(flicker::window)), 1));
     cpu.a[0] = guest_rl(ctxf(gc::player_object));
     alu_cmp<16>(guest_rw(cpu.a[0] + po::state_row), DOOR_ROW);
     if (cc_ne()) goto m1_state;
@@ -250,21 +252,21 @@ BZ_ROUTINE(puzzle_2, "puzzle_2", PUZZLE_2_LABELS) {
     BZ_LABEL(m1_solved, 1);         // move.w #1,2074(a2)
     guest_ww(ctxf(gc::puzzle_solved), alu_logic<16>(1));
     BZ_LABEL(m1_state, 3);          // move.w 2014(a2),d0 ; cmp.w 2016(a2),d0 ; bge.s m1_not_before
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::flicker_tick))));
-    alu_cmp<16>(cpu.d[0], guest_rw(ctxf(gc::flicker_start)));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(ps(flicker::tick))));
+    alu_cmp<16>(cpu.d[0], guest_rw(ps(flicker::start)));
     if (cc_ge()) goto m1_not_before;
     BZ_LABEL(m1_before, 2);         // clr.w 2010(a2) ; bra.s m1_show
-    guest_ww(ctxf(gc::flicker_state), alu_logic<16>(0));
+    guest_ww(ps(flicker::state), alu_logic<16>(0));
     goto m1_show;
     BZ_LABEL(m1_not_before, 2);     // cmp.w 2018(a2),d0 ; blt.s m1_flicker
-    alu_cmp<16>(cpu.d[0], guest_rw(ctxf(gc::flicker_end)));
+    alu_cmp<16>(cpu.d[0], guest_rw(ps(flicker::end)));
     if (cc_lt()) goto m1_flicker;
     BZ_LABEL(m1_after, 2);          // move.w #8,2010(a2) ; bra.s m1_show
-    guest_ww(ctxf(gc::flicker_state), alu_logic<16>(FINAL_STATE));
+    guest_ww(ps(flicker::state), alu_logic<16>(FINAL_STATE));
     goto m1_show;
     BZ_LABEL(m1_flicker, 3);        // subq.w #1,2022(a2) ; tst.w 2022(a2) ; ble.s m1_step
-    guest_ww(ctxf(gc::flicker_step), alu_sub<16>(guest_rw(ctxf(gc::flicker_step)), 1));
-    alu_tst<16>(guest_rw(ctxf(gc::flicker_step)));
+    guest_ww(ps(flicker::step), alu_sub<16>(guest_rw(ps(flicker::step)), 1));
+    alu_tst<16>(guest_rw(ps(flicker::step)));
     if (cc_le()) goto m1_step;
     BZ_LABEL(m1_wait, 1);           // bra.w done
     goto done;
@@ -281,27 +283,27 @@ BZ_ROUTINE(puzzle_2, "puzzle_2", PUZZLE_2_LABELS) {
     BZ_LABEL(m1_drawn, 6);          // move.l d0,2090(a2) ; andi.w #7,d0 ; move.w d0,2010(a2) ; lea 2090(a2),a0 ; move.l a0,d0 ; jsr rnd
     keep_draw();
     set_word(cpu.d[0], alu_logic<16>(cpu.d[0] & 7));
-    guest_ww(ctxf(gc::flicker_state), alu_logic<16>(cpu.d[0]));
+    guest_ww(ps(flicker::state), alu_logic<16>(cpu.d[0]));
     draw_args();
     BZ_CALL_PC(rnd_pc, m1_drawn_step);
     BZ_LABEL(m1_drawn_step, 3);     // move.l d0,2090(a2) ; andi.w #3,d0 ; move.w d0,2022(a2)
     keep_draw();
     set_word(cpu.d[0], alu_logic<16>(cpu.d[0] & 3));
-    guest_ww(ctxf(gc::flicker_step), alu_logic<16>(cpu.d[0]));
+    guest_ww(ps(flicker::step), alu_logic<16>(cpu.d[0]));
     BZ_LABEL(m1_show, 3);           // move.w 2012(a2),d0 ; cmp.w 2010(a2),d0 ; beq.w done
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::flicker_shown))));
-    alu_cmp<16>(cpu.d[0], guest_rw(ctxf(gc::flicker_state)));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(ps(flicker::shown))));
+    alu_cmp<16>(cpu.d[0], guest_rw(ps(flicker::state)));
     if (cc_eq()) goto done;
     BZ_LABEL(m1_colours, 2);        // move.w 2010(a2),2012(a2) ; moveq #0,d5
-    guest_ww(ctxf(gc::flicker_shown), alu_logic<16>(guest_rw(ctxf(gc::flicker_state))));
+    guest_ww(ps(flicker::shown), alu_logic<16>(guest_rw(ps(flicker::state))));
     cpu.d[5] = alu_logic<32>(0);
     BZ_LABEL(m1_colour, 7);         // move.w d5,d0 ; muls #60,d0 ; move.w 2010(a2),d1 ; muls #6,d1 ; add.l d1,d0 ; movea.l 2032(a2),a0 ; adda.l d0,a0
     set_word(cpu.d[0], alu_logic<16>(cpu.d[5]));
     cpu.d[0] = alu_muls(cpu.d[0], COLOUR_SLOT);
-    set_word(cpu.d[1], alu_logic<16>(guest_rw(ctxf(gc::flicker_state))));
+    set_word(cpu.d[1], alu_logic<16>(guest_rw(ps(flicker::state))));
     cpu.d[1] = alu_muls(cpu.d[1], 6);
     cpu.d[0] = alu_add<32>(cpu.d[0], cpu.d[1]);
-    cpu.a[0] = guest_rl(ctxf(gc::flicker_colours));
+    cpu.a[0] = guest_rl(ps(flicker::colours));
     cpu.a[0] += cpu.d[0];
     BZ_LABEL(m1_colour_word, 12);   // colour register 43 + k from the entry's low bytes ; into -12(a5,k*4)
     guest_wl(cpu.a[5] - LOCALS + 4 * (cpu.d[5] & 0xffff), alu_logic<32>(rooms::clut_load_colour(FIRST_COLOUR + (cpu.d[5] & 0xffff), cpu.a[0])));
@@ -319,7 +321,7 @@ BZ_ROUTINE(puzzle_2, "puzzle_2", PUZZLE_2_LABELS) {
     BZ_LABEL(m1_written, 1);        // lea 12(a7),a7
     cpu.a[7] += 12;
     BZ_LABEL(m1_weight, 5);         // move.w 2010(a2),d0 ; add.w d0,d0 ; lea flicker_weights,a0 ; moveq #0,d4 ; move.w (a0,d0.w),d4
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::flicker_state))));
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(ps(flicker::state))));
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], cpu.d[0]));
     cpu.a[0] = bz::static_addr(statics::flicker_weights);
     cpu.d[4] = alu_logic<32>(0);

@@ -20,6 +20,8 @@ constexpr uint32_t LIT_BITS = 63 << 10;
 constexpr uint32_t EDGE = 4;  // -4(a5): the x of the boundary being written
 
 inline uint32_t ctxf(uint32_t field) { return cpu.a[2] + field; }
+// A field of puzzle_state.
+inline uint32_t ps(uint32_t field) { return cpu.a[2] + gc::puzzle_state + field; }
 // D0 = video path, D1 = plane A's line control table.
 inline void path_args() {
     cpu.d[1] = alu_logic<32>(guest_rl(ctxf(gc::lct_a)));
@@ -171,7 +173,7 @@ inline void edge_words(uint32_t weight_bits) {
 // d6 = the dark weight: darkness_weights[darkness row] & 63.
 #define P3_DARK_WEIGHT(p)                                                                        \
     BZ_LABEL(p, 3); /* move.w 2010(a2),d0 ; add.w d0,d0 ; lea darkness_weights,a0 */             \
-    set_word(cpu.d[0], alu_logic<16>(guest_rw(ctxf(gc::darkness_row))));                         \
+    set_word(cpu.d[0], alu_logic<16>(guest_rw(ps(dark::row))));                         \
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], cpu.d[0]));                                         \
     cpu.a[0] = bz::static_addr(statics::darkness_weights);                                       \
     BZ_LABEL(p##_mask, 2); /* move.w (a0,d0.w),d6 ; andi.w #63,d6 */                            \
@@ -236,12 +238,12 @@ BZ_ROUTINE(puzzle_3, "puzzle_3", PUZZLE_3_LABELS) {
     cpu.a[0] = ctxf(gc::player_records);
     cpu.a[0] += cpu.d[0];
     BZ_LABEL(m0_row, 1);            // move.w 2(a0),2010(a2)
-    guest_ww(ctxf(gc::darkness_row), alu_logic<16>(guest_rw(cpu.a[0] + pr::level)));
+    guest_ww(ps(dark::row), alu_logic<16>(guest_rw(cpu.a[0] + pr::stage_in_level)));
     BZ_LABEL(m0_floor, 2);          // movea.l 580(a2),a0 ; move.w 14(a0),2012(a2)
     cpu.a[0] = guest_rl(ctxf(gc::stage_layout));
-    guest_ww(ctxf(gc::lit_floor), alu_logic<16>(guest_rw(cpu.a[0] + sl::start_floor)));
+    guest_ww(ps(dark::lit_floor), alu_logic<16>(guest_rw(cpu.a[0] + sl::start_floor)));
     BZ_LABEL(m0_data, 1);           // move.l 588(a2),2014(a2)
-    guest_wl(ctxf(gc::window_data), alu_logic<32>(guest_rl(ctxf(gc::stage_block))));
+    guest_wl(ps(dark::window_data), alu_logic<32>(guest_rl(ctxf(gc::stage_block))));
     P3_DARK_WEIGHT(m0_weight);
     BZ_LABEL(m0_close, 7);          // moveq #0,d1 ; move.w d6,d1 ; moveq #10,d0 ; lsl.l d0,d1 ; ori.l #$d0400000,d1 ; move.l d1,(a4) ; move.l #$d100fc02,4(a4)
     cpu.d[1] = alu_logic<32>(0);
@@ -273,13 +275,13 @@ BZ_ROUTINE(puzzle_3, "puzzle_3", PUZZLE_3_LABELS) {
     BZ_CALL_PC(lib_pc::dc_wrli, m0_top_done);
     BZ_LABEL(m0_top_done, 3);       // lea 12(a7),a7 ; movea.l 2014(a2),a3 ; moveq #0,d2
     cpu.a[7] += 12;
-    cpu.a[3] = guest_rl(ctxf(gc::window_data));
+    cpu.a[3] = guest_rl(ps(dark::window_data));
     cpu.d[2] = alu_logic<32>(0);
     P3_FILL(m0_band, 504);
     BZ_LABEL(m0_start, 3);          // move.w d2,d0 ; lsl.w #2,d0 ; move.l a3,2018(a2,d0.w)
     set_word(cpu.d[0], alu_logic<16>(cpu.d[2]));
     set_word(cpu.d[0], op_lsl_w(cpu.d[0], 2));
-    guest_wl(ctxf(gc::band_data) + sext16(cpu.d[0]), alu_logic<32>(cpu.a[3]));
+    guest_wl(ps(dark::band_data) + sext16(cpu.d[0]), alu_logic<32>(cpu.a[3]));
     P3_WALK(m0w);
     P3_LINE_OFFSET(m0x);
     BZ_LABEL(m0x_line, 3);          // lea (a4,d0.l),a0 ; cmpi.w #1,d5 ; bne.s m0x_dark
@@ -313,17 +315,17 @@ BZ_ROUTINE(puzzle_3, "puzzle_3", PUZZLE_3_LABELS) {
     BZ_LABEL(m1_floor, 4);          // movea.l 592(a2),a0 ; move.w 274(a0),d0 ; cmp.w 2012(a2),d0 ; bne.s m1_change
     cpu.a[0] = guest_rl(ctxf(gc::player_object));
     set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[0] + po::floor)));
-    alu_cmp<16>(cpu.d[0], guest_rw(ctxf(gc::lit_floor)));
+    alu_cmp<16>(cpu.d[0], guest_rw(ps(dark::lit_floor)));
     if (cc_ne()) goto m1_change;
     BZ_LABEL(m1_same, 2);           // moveq #0,d0 ; bra.w done
     cpu.d[0] = alu_logic<32>(0);
     goto done;
     BZ_LABEL(m1_change, 3);         // move.w 2012(a2),d2 ; move.w d2,d0 ; lsl.w #2,d0
-    set_word(cpu.d[2], alu_logic<16>(guest_rw(ctxf(gc::lit_floor))));
+    set_word(cpu.d[2], alu_logic<16>(guest_rw(ps(dark::lit_floor))));
     set_word(cpu.d[0], alu_logic<16>(cpu.d[2]));
     set_word(cpu.d[0], op_lsl_w(cpu.d[0], 2));
     BZ_LABEL(m1_dark_data, 1);      // movea.l 2018(a2,d0.w),a3
-    cpu.a[3] = guest_rl(ctxf(gc::band_data) + sext16(cpu.d[0]));
+    cpu.a[3] = guest_rl(ps(dark::band_data) + sext16(cpu.d[0]));
     P3_FILL(m1d_fill, 144);
     P3_WALK(m1dw);
     P3_LEFT_EDGE(m1dx, m1dw, dark_bits());
@@ -333,12 +335,12 @@ BZ_ROUTINE(puzzle_3, "puzzle_3", PUZZLE_3_LABELS) {
     BZ_LABEL(m1_light, 4);          // lea 20(a7),a7 ; movea.l 592(a2),a0 ; move.w 274(a0),2012(a2) ; move.w 2012(a2),d2
     cpu.a[7] += 20;
     cpu.a[0] = guest_rl(ctxf(gc::player_object));
-    guest_ww(ctxf(gc::lit_floor), alu_logic<16>(guest_rw(cpu.a[0] + po::floor)));
-    set_word(cpu.d[2], alu_logic<16>(guest_rw(ctxf(gc::lit_floor))));
+    guest_ww(ps(dark::lit_floor), alu_logic<16>(guest_rw(cpu.a[0] + po::floor)));
+    set_word(cpu.d[2], alu_logic<16>(guest_rw(ps(dark::lit_floor))));
     BZ_LABEL(m1_light_data, 3);     // move.w d2,d0 ; lsl.w #2,d0 ; movea.l 2018(a2,d0.w),a3
     set_word(cpu.d[0], alu_logic<16>(cpu.d[2]));
     set_word(cpu.d[0], op_lsl_w(cpu.d[0], 2));
-    cpu.a[3] = guest_rl(ctxf(gc::band_data) + sext16(cpu.d[0]));
+    cpu.a[3] = guest_rl(ps(dark::band_data) + sext16(cpu.d[0]));
     P3_FILL(m1l_fill, 144);
     P3_WALK(m1lw);
     P3_LEFT_EDGE(m1lx, m1lw, LIT_BITS);
@@ -363,7 +365,7 @@ BZ_ROUTINE(puzzle_3, "puzzle_3", PUZZLE_3_LABELS) {
     BZ_CALL_PC(lib_pc::dc_wrli, m2_top_done);
     BZ_LABEL(m2_top_done, 3);       // lea 12(a7),a7 ; movea.l 2014(a2),a3 ; moveq #0,d2
     cpu.a[7] += 12;
-    cpu.a[3] = guest_rl(ctxf(gc::window_data));
+    cpu.a[3] = guest_rl(ps(dark::window_data));
     cpu.d[2] = alu_logic<32>(0);
     P3_FILL(m2_band, 504);
     P3_WALK(m2w);
