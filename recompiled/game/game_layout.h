@@ -278,6 +278,11 @@ namespace gc {
 constexpr uint32_t puzzle_state = 2010;  // 64 bytes, laid out by the running puzzle
 constexpr uint32_t puzzle_door = 2076;   // long: the special door's cell, or 0
 }  // namespace gc
+// eegg_record words: the door window objects' cell; the timed releases write their slot
+// index into the first.
+namespace eegg {
+constexpr uint32_t cell_floor = 6, cell_column = 8;
+}  // namespace eegg
 }  // namespace game
 
 // Fields of the hidden objects and their rewards.

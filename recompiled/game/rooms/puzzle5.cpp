@@ -2,12 +2,12 @@
 // the player and leave again after a while; some rows have a special door at floor 3,
 // column 3 that solves the puzzle and is walled up at the end of the stage.
 #include "recompiled/game/rooms/door_draw.h"
-#include "recompiled/game/rooms/reward_rule.h"
+#include "recompiled/game/rooms/puzzle_common.h"
 
 namespace game {
 
 namespace {
-constexpr uint32_t rnd_pc = 0x11464c, init_floor_map_pc = 0x104636;
+constexpr uint32_t init_floor_map_pc = 0x104636;
 constexpr uint16_t NEAR_SAVES = 0x0c04;     // D2/A2-A3
 constexpr uint16_t BLOCKER_SAVES = 0x1ffc;  // D2-D7/A0-A4
 constexpr uint32_t PLACE_TABLE = 0x110d14, WALL_TABLE = 0x110dd8, TABLE_BYTES = 20;
@@ -52,17 +52,6 @@ inline bool row_switch(uint32_t table) {
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], cpu.d[0]));
     set_word(cpu.d[0], alu_logic<16>(guest_rw(table + (cpu.d[0] & 0xffff))));
     return target != table + TABLE_BYTES;
-}
-// rnd(&puzzle_seed).
-inline void seed_arg() {
-    cpu.a[0] = cpu.a[2] + gc::rnd_state;
-    cpu.d[0] = alu_logic<32>(cpu.a[0]);
-}
-// The remainder of rnd's low word by the length in `len`, for _T$LMod.
-inline void mod_args(uint32_t len) {
-    cpu.d[0] = alu_logic<32>(cpu.d[0] & 0xffff);
-    set_word(cpu.d[1], alu_logic<16>(len));
-    cpu.d[1] = alu_ext_l(cpu.d[1]);
 }
 // Copies a list entry {cell, floor, column} at `e` into slot `k`.
 inline void take_entry(uint32_t e, uint32_t k) {
@@ -206,15 +195,8 @@ BZ_ROUTINE(tooNearZorbo, "tooNearZorbo", TOO_NEAR_ZORBO_LABELS) {
     X(c_next, 0x111210) X(c_test, 0x111212) X(out, 0x111218)
 BZ_ROUTINE(puzzle_5, "puzzle_5", PUZZLE_5_LABELS) {
     BZ_ENTRY(PUZZLE_5_LABELS);
-    BZ_LABEL(start, 8);                // link a5,#-560 ; movem ; movea.l d0,a2 ; a3 = the player record ; move.w d1,d4 ; beq.s mode0
-    bz::open_frame(LISTS, BLOCKER_SAVES);
-    cpu.a[2] = cpu.d[0];
-    {
-        uint32_t mode = cpu.d[1];
-        rooms::current_player_record();
-        cpu.a[3] = cpu.a[1];
-        set_word(cpu.d[4], alu_logic<16>(mode));
-    }
+    BZ_LABEL(start, 9);                // link a5,#-560 ; movem ; movea.l d0,a2 ; a3 = the player record ; move.w d1,d4 ; beq.s mode0
+    rooms::puzzle_entry(LISTS, BLOCKER_SAVES);
     if (cc_eq()) goto mode0;
     BZ_LABEL(m_1, 2);                  // cmpi.w #1,d4 ; beq.w mode1
     alu_cmp<16>(cpu.d[4], 1);
@@ -226,10 +208,7 @@ BZ_ROUTINE(puzzle_5, "puzzle_5", PUZZLE_5_LABELS) {
     goto out;
 
     BZ_LABEL(mode0, 5);                // pea 64 ; moveq #0,d1 ; lea 2010(a2),a0 ; move.l a0,d0 ; jsr memset
-    guest_push32(64);
-    cpu.d[1] = alu_logic<32>(0);
-    cpu.a[0] = cpu.a[2] + gc::puzzle_state;
-    cpu.d[0] = alu_logic<32>(cpu.a[0]);
+    rooms::clear_state_args();
     BZ_CALL_PC(rooms_pc::memset, m0_cleared);
     BZ_LABEL(m0_cleared, 4);           // addq.l #4,a7 ; clr.l 2076(a2) ; move.w 2(a3),d0 ; bra.s m0_switch
     cpu.a[7] += 4;
@@ -316,15 +295,13 @@ BZ_ROUTINE(puzzle_5, "puzzle_5", PUZZLE_5_LABELS) {
     BZ_LABEL(m1_cap, 1);               // moveq #5,d7: there are five slots
     cpu.d[7] = alu_logic<32>(MAX_BLOCKERS);
     BZ_LABEL(m1_door, 3);              // movea.l 592(a2),a0 ; cmpi.w #4,282(a0) ; bne.s m1_appear
-    cpu.a[0] = guest_rl(cpu.a[2] + gc::player_object);
-    alu_cmp<16>(guest_rw(cpu.a[0] + po::state_row), 4);
+    rooms::door_row_test();
     if (cc_ne()) goto m1_appear;
     BZ_LABEL(d_col, 2);                // tst.w 286(a0) ; bne.s m1_appear
-    alu_tst<16>(guest_rw(cpu.a[0] + po::state_column));
+    rooms::door_column_test();
     if (cc_ne()) goto m1_appear;
     BZ_LABEL(d_cell, 3);               // move.l 260(a0),d0 ; cmp.l 2076(a2),d0 ; bne.s m1_appear
-    cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[0] + po::cell));
-    alu_cmp<32>(cpu.d[0], guest_rl(cpu.a[2] + gc::puzzle_door));
+    rooms::door_cell_test();
     if (cc_ne()) goto m1_appear;
     BZ_LABEL(d_solve, 5);              // move.w #1,2074(a2) ; clr.w 2062(a2) ; move.w #3,2060(a2) ; moveq #0,d4 ; bra.s d_test
     guest_ww(cpu.a[2] + gc::puzzle_solved, alu_logic<16>(1));
@@ -422,10 +399,10 @@ BZ_ROUTINE(puzzle_5, "puzzle_5", PUZZLE_5_LABELS) {
     alu_tst<16>(cpu.d[5]);
     if (cc_eq()) goto a_limit;
     BZ_LABEL(a_first, 3);              // rnd(&puzzle_seed)
-    seed_arg();
-    BZ_CALL_PC(rnd_pc, a_first_mod);
+    rooms::seed_arg();
+    BZ_CALL_PC(rooms::rnd_pc, a_first_mod);
     BZ_LABEL(a_first_mod, 4);          // andi.l #$ffff,d0 ; move.w d5,d1 ; ext.l d1 ; jsr _T$LMod
-    mod_args(cpu.d[5]);
+    rooms::mod_args(cpu.d[5]);
     BZ_CALL_PC(rooms_pc::lmod, a_first_take);
     BZ_LABEL(a_first_take, 8);         // slot 0 := kind-2 entry d0 ; moveq #1,d4 ; subq.w #1,d3
     cpu.d[0] = op_lsl_l(cpu.d[0], 3);
@@ -460,10 +437,10 @@ BZ_ROUTINE(puzzle_5, "puzzle_5", PUZZLE_5_LABELS) {
     BZ_LABEL(a_avail_none, 1);         // bra.s a_place: every door left is taken
     goto a_place;
     BZ_LABEL(a_rnd, 3);                // rnd(&puzzle_seed)
-    seed_arg();
-    BZ_CALL_PC(rnd_pc, a_mod);
+    rooms::seed_arg();
+    BZ_CALL_PC(rooms::rnd_pc, a_mod);
     BZ_LABEL(a_mod, 4);                // andi.l #$ffff,d0 ; move.w d6,d1 ; ext.l d1 ; jsr _T$LMod
-    mod_args(cpu.d[6]);
+    rooms::mod_args(cpu.d[6]);
     BZ_CALL_PC(rooms_pc::lmod, a_step);
     BZ_LABEL(a_step, 3);               // addq.w #1,d0 ; cmp.w d6,d0 ; blt.s a_step_test
     set_word(cpu.d[0], alu_add<16>(cpu.d[0], 1));
