@@ -430,6 +430,107 @@ TEST(RoomsFireball, EdgeObjectFindsCountsHoldsAndPosts) {
     }
 }
 
+// Passes in the main loop's order with the selector flipping as the player routine does:
+// a fireball kills an actor and its star shows and goes; a second one flies to the edge
+// object, whose reward the next eegg_coll_det grants.
+TEST(RoomsFireball, ScenarioOfKillsStarsAndTheEdgeObject) {
+    constexpr uint32_t EEGG_COLL_DET = 0x102af6, KILL_STAR = 0x107bd2, EEGG_TABLE = 0x102de8;
+    constexpr uint32_t COIN = 0x102b24, NOTHING = 0x102e02, PLAY_AFX = game::rooms_pc::playAFX;
+    constexpr int16_t FLOOR = 2, G = FLOOR_Y[FLOOR] - 14;
+    const uint32_t ball_1 = BALL + 76, star_0 = gametest::CONTEXT + gc::stars;
+    struct pass_seen {
+        uint16_t ball0, ball1, star, reward, coins;
+    };
+    gametest::both_ways(
+        [&] {
+            ball_setup();
+            const uint32_t star_blocks[5] = {0x107c04, 0x107c16, 0x107d3e, 0x107c98, 0x107d14};
+            for (uint32_t i = 0; i < 5; i++) guest_ww(STAR_TABLE + 2 * i, uint16_t(star_blocks[i] - STAR_TABLE));
+            for (uint32_t r = 0; r < 13; r++) guest_ww(EEGG_TABLE + 2 * r, uint16_t((r == 9 ? COIN : NOTHING) - EEGG_TABLE));
+            for (uint32_t i = 0; i < 6; i++) guest_ww(statics(0x21d8 + 2 * i), 0);  // a flat flight
+            guest_wl(statics(0x24ac), HANDLERS[1]);
+            guest_wl(statics(0x24a6), HANDLERS[2]);
+            guest_wl(statics(0x2572), REACTION);
+            guest_wl(ctx(gc::eegg_block), EEGG_BLOCK);
+            put_actors({{20, 3, FLOOR, {190, 214, int16_t(G - 20), int16_t(G + 10)}, 0, {}}});
+            for (uint32_t h : HANDLERS)
+                gametest::w().answers[h] = [](const gametest::lib_call&) { return gametest::answer{}; };
+            // The actor dies of its hit: out of state 3.
+            gametest::w().answers[HANDLERS[0]] = [](const gametest::lib_call& c) {
+                if (guest_rw(c.d0 + 34) == 4) guest_ww(c.d0 + 38, 6);
+                return gametest::answer{};
+            };
+            for (uint32_t pc : {DDS, PLAY_AFX})
+                gametest::w().answers[pc] = [](const gametest::lib_call&) { return gametest::answer{}; };
+            guest_ww(ctx(gc::current_player), 0);
+            guest_ww(ctx(gc::shown_buffer), 1);
+            for (uint32_t s = 0; s < 5; s++) guest_wl(star_0 + 76 * s, game::rooms_pc::kill_star);
+            for (uint32_t b : {BALL, ball_1}) guest_wl(b, game::rooms_pc::sm_f_ball);
+        },
+        [&](std::vector<uint64_t>& seen) {
+            // The stage start: every object set up, the edge object on the right of floor 2.
+            for (uint32_t s = 0; s < 5; s++) bztest::call_c(KILL_STAR, {star_0 + 76 * s, gametest::CONTEXT});
+            for (uint32_t b : {BALL, ball_1}) bztest::call_c(SM_F_BALL, {b, gametest::CONTEXT});
+            bztest::call_c(SFB_EEGG_DET, {gametest::CONTEXT, 0, 0x9000 | 1 << 9 | 3 << 6 | FLOOR << 3, 1});
+            std::vector<pass_seen> passes;
+            for (int pass = 0; pass < 24; pass++) {
+                // The throws, as the player routine makes them.
+                auto toss = [&](uint32_t b, int16_t x) {
+                    if (guest_rw(b + 32) != 1) return;
+                    guest_ww(b + 32, 3), guest_ww(b + 6, uint16_t(x)), guest_ww(b + 8, uint16_t(G - 28));
+                    guest_ww(b + 10, FLOOR), guest_ww(b + 30, 0);
+                };
+                if (pass == 1) toss(BALL, 150);
+                if (pass == 8) toss(ball_1, 290);
+                bztest::call_c(EEGG_COLL_DET, {gametest::CONTEXT, guest_rw(EEGG_BLOCK)});
+                for (uint16_t word : {uint16_t(1), uint16_t(2)}) {
+                    for (uint32_t s = 0; s < 5; s++) {
+                        guest_ww(star_0 + 76 * s + 28, word);
+                        bztest::call_c(KILL_STAR, {star_0 + 76 * s, gametest::CONTEXT});
+                    }
+                    for (uint32_t b : {BALL, ball_1}) {
+                        guest_ww(b + 28, word);
+                        bztest::call_c(SM_F_BALL, {b, gametest::CONTEXT});
+                    }
+                }
+                for (uint32_t b : {BALL, ball_1}) bztest::call_c(SFB_COLL_DET, {b, gametest::CONTEXT});
+                guest_ww(ctx(gc::shown_buffer), guest_rw(ctx(gc::shown_buffer)) == 1 ? 2 : 1);
+                passes.push_back({guest_rw(BALL + 32), guest_rw(ball_1 + 32), guest_rw(star_0 + 32),
+                                  guest_rw(ctx(gc::eegg_reward)), guest_rw(ctx(gc::player_records + game::pr::coins))});
+            }
+            // Fireball 0 from 150: 164, then 178, whose box reaches the actor's: the kill
+            // and its star in pass 2, the stop.
+            EXPECT_EQ(guest_rw(EEGG_BLOCK + 52 + 34), 4);
+            EXPECT_EQ(guest_rw(PLAYER_OBJECT + game::po::hit_mark), 1);
+            EXPECT_EQ(passes[1].ball0, 3);
+            EXPECT_EQ(passes[2].ball0, 4);
+            EXPECT_EQ(passes[2].star, 3);
+            EXPECT_EQ(passes[3].star, 4);   // drawn once
+            EXPECT_EQ(passes[4].ball0, 1);  // erased twice and idle again
+            EXPECT_EQ(passes[5].star, 1);   // erased twice, reset in the draw pass
+            // Fireball 1 from 290: 304, 318, 332, 346, where its box covers the edge object
+            // (pass 11); the next eegg_coll_det grants the coin, and that pass's move to 360
+            // is clamped to 346 and stops it.
+            EXPECT_EQ(passes[11].ball1, 3);
+            EXPECT_EQ(passes[11].reward, 9);
+            EXPECT_EQ(passes[11].coins, 0);
+            EXPECT_EQ(passes[12].reward, 0);
+            EXPECT_EQ(passes[12].coins, 1);
+            EXPECT_EQ(passes[12].ball1, 4);
+            EXPECT_EQ(passes[14].ball1, 1);
+            EXPECT_EQ(guest_rw(statics(game::statics::edge_active)), 0);
+            // The star's pictures: one draw, two erases, in the buffers the selector named.
+            calls_t star_pictures;
+            for (const auto& c : gametest::w().calls)
+                if (c.pc == HANDLERS[1] || c.pc == HANDLERS[2]) star_pictures.push_back({c.pc, c.d0});
+            ASSERT_EQ(star_pictures.size(), 3u);
+            EXPECT_EQ(star_pictures[0].first, HANDLERS[2]);
+            EXPECT_EQ(star_pictures[1].first, HANDLERS[1]);
+            EXPECT_NE(star_pictures[1].second & 0xff0000, star_pictures[2].second & 0xff0000);
+            for (const pass_seen& p : passes) seen.push_back(uint64_t(p.ball0) << 32 | p.ball1 << 16 | p.star);
+        });
+}
+
 TEST(RoomsFireball, RoutinesHaveTheirLabels) {
     expect_routine({"sm_f_ball", SM_F_BALL, 73});
     expect_routine({"sfb_coll_det", SFB_COLL_DET, 26});

@@ -16,7 +16,9 @@ constexpr uint32_t ROOM_PCS[] = {game::rooms_pc::memset, game::rooms_pc::ds_disp
                                  HANDLERS[0],            HANDLERS[1],                 HANDLERS[2],
                                  SPRITES[0],             SPRITES[1],                  SPRITES[2],
                                  SPRITES[3],             SPRITES[4],                  SPRITES[5],
-                                 SPRITES[6]};
+                                 SPRITES[6],             game::rooms_pc::puzzle_2,    game::rooms_pc::puzzle_3,
+                                 game::rooms_pc::puzzle_4, game::rooms_pc::puzzle_5,  game::rooms_pc::puzzle_7,
+                                 game::rooms_pc::puzzle_8};
 uint32_t room_stand_in(uint32_t pc) {
     if (!gametest::w().answers.count(pc))
         if (host_routine r = gametest::program_routine(pc)) return r(pc);

@@ -19,7 +19,7 @@ constexpr int16_t RIGHT_EDGE = 346, LEFT_EDGE = 18, SPEED = 14, PANEL_LOW = 35, 
 constexpr uint16_t HIT_SAVES = 0x1f7c;   // D2-D6/A0-A4
 constexpr uint16_t EDGE_SAVES = 0x0f04;  // D2/A0-A3
 constexpr uint32_t BOX2 = 60;            // eegg_record: box 2 present
-constexpr uint32_t REACTION = 0x2572, REACTION_ARG = 5;
+constexpr uint32_t REACTION_ARG = 5;
 constexpr uint16_t EDGE_HOLD = 2;
 
 inline uint32_t ball(uint32_t field) { return cpu.a[2] + field; }
@@ -381,7 +381,7 @@ BZ_ROUTINE(sfb_coll_det, "sfb_coll_det", SFB_COLL_DET_LABELS) {
     cpu.a[0] = guest_rl(cpu.a[3] + gc::player_object);
     guest_ww(cpu.a[0] + po::hit_mark, alu_logic<16>(1));
     cpu.d[1] = alu_logic<32>(REACTION_ARG);
-    cpu.d[0] = alu_logic<32>(guest_rl(bz::static_addr(REACTION)));
+    cpu.d[0] = alu_logic<32>(guest_rl(bz::static_addr(statics::reaction_routine)));
     BZ_CALL_PC(rooms_pc::ds_dispatch, star);
     BZ_LABEL(star, 5);                 // move.w 976(a3),d0 ; mulu #76,d0 ; lea 596(a3,d0.l),a0 ; cmpi.w #1,32(a0) ; bne.s next
     set_word(cpu.d[0], alu_logic<16>(guest_rw(cpu.a[3] + gc::next_star)));

@@ -15,6 +15,9 @@ constexpr uint32_t do_switch = 0x103430, set_up_pfmB = 0x10378a, flip_bounding_e
                    switch_top_to_bottom = 0x103a2c;
 constexpr uint32_t player_clut_change = 0x101d42, sparkle_color_cycle = 0x101e34;
 constexpr uint32_t jump_coll_det = 0x102e0c, room_coll_det = 0x102fa8;
+constexpr uint32_t puzzle_2 = 0x10fcc8, puzzle_3 = 0x11030c, puzzle_4 = 0x110bda, puzzle_5 = 0x110c9a,
+                   puzzle_7 = 0x1115bc, puzzle_8 = 0x111754;
+constexpr uint32_t rnd = 0x11464c;
 constexpr uint32_t xy384 = 0x115f68, kill_star = 0x107bd2, sm_f_ball = 0x11268e, sfb_eegg_det = 0x1123e4;
 }  // namespace rooms_pc
 
