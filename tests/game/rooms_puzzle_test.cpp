@@ -1,4 +1,5 @@
-// puzzle_4's windows against a host model over scripted passes.
+// The puzzle dispatcher over stage numbers, modes and puzzle_done with recording stand-ins
+// for the variants, and puzzle_4's windows against a host model over scripted passes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,9 +10,15 @@ namespace {
 
 using namespace roomstest;
 namespace gc = game::gc;
-constexpr uint32_t PUZZLE_4 = 0x110bda;
+constexpr uint32_t PUZZLE = 0x10fc28, PUZZLE_4 = 0x110bda, TABLE = 0x10fcb0;
+constexpr uint32_t VARIANTS[6] = {0x10fcc8, 0x11030c, 0x110bda, 0x110c9a, 0x1115bc, 0x111754};
 constexpr uint32_t EEGG_BLOCK = 0x1e0000;
 
+// Stages 2 to 8: puzzle_2, 3, 4, 5, the return (stage 6), 7, 8.
+void put_puzzle_table() {
+    const uint32_t targets[7] = {0x10fc48, 0x10fc54, 0x10fc60, 0x10fc6c, 0x10fcbe, 0x10fc78, 0x10fc84};
+    for (uint32_t i = 0; i < 7; i++) guest_ww(TABLE + 2 * i, uint16_t(targets[i] - TABLE));
+}
 uint32_t record() { return ctx(gc::player_records + 28 * guest_rw(ctx(gc::current_player))); }
 // The countdown and the player's state row, column and cell of one pass.
 void pass_inputs(int32_t countdown, int16_t row, int16_t column, uint32_t cell) {
@@ -19,6 +26,39 @@ void pass_inputs(int32_t countdown, int16_t row, int16_t column, uint32_t cell) 
     guest_ww(PLAYER_OBJECT + game::po::state_row, uint16_t(row));
     guest_ww(PLAYER_OBJECT + game::po::state_column, uint16_t(column));
     guest_wl(PLAYER_OBJECT + game::po::cell, cell);
+}
+
+TEST(RoomsPuzzle, DispatchesByStageUnlessDone) {
+    for (int16_t stage = -2; stage <= 10; stage++)
+        for (uint16_t done : {uint16_t(0), uint16_t(1)})
+            for (uint32_t mode : {0x12340000u, 0x00000001u, 0xabcd0002u, 0x0000ffffu}) {
+                int variant = stage >= 2 && stage <= 8 && stage != 6 && !done ? (stage < 6 ? stage - 2 : stage - 3) : -1;
+                gametest::both_ways(
+                    [&] {
+                        rooms_setup();
+                        put_puzzle_table();
+                        for (uint32_t v : VARIANTS)
+                            gametest::w().answers[v] = [](const gametest::lib_call&) { return gametest::answer{0x4242}; };
+                        guest_ww(ctx(gc::current_player), 1);
+                        guest_ww(record() + game::pr::stage, uint16_t(stage));
+                        guest_ww(record() + game::pr::puzzle_done, done);
+                    },
+                    [&](std::vector<uint64_t>& seen) {
+                        bztest::call_c(PUZZLE, {gametest::CONTEXT, mode});
+                        gametest::expect_kept();
+                        std::vector<gametest::lib_call> calls = gametest::w().calls;
+                        if (variant < 0) {
+                            EXPECT_TRUE(calls.empty()) << stage;
+                        } else {
+                            ASSERT_EQ(calls.size(), 1u) << stage;
+                            EXPECT_EQ(calls[0].pc, VARIANTS[variant]);
+                            EXPECT_EQ(calls[0].d0, gametest::CONTEXT);
+                            EXPECT_EQ(calls[0].d1, uint32_t(int32_t(int16_t(mode))));
+                            EXPECT_EQ(cpu.d[0], 0x4242u);
+                        }
+                        seen.push_back(calls.size());
+                    });
+            }
 }
 
 struct window_model {
@@ -104,6 +144,7 @@ TEST(RoomsPuzzle, Puzzle4WindowsAgainstTheModel) {
 }
 
 TEST(RoomsPuzzle, RoutinesHaveTheirLabels) {
+    expect_routine({"puzzle", PUZZLE, 17});
     expect_routine({"puzzle_4", PUZZLE_4, 15});
 }
 

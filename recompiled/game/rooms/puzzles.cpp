@@ -1,11 +1,14 @@
-// The timed door windows of puzzle_4: at given values of the stage clock a window opens in
-// which the special door solves the stage.
+// The stage puzzles: `puzzle` runs the current stage's own rule, chosen through the
+// program's switch table, at the start of a stage (mode 0), once a pass (1) and at its end
+// (2); puzzle_4 opens timed windows in which the special door solves the stage.
 #include "recompiled/game/rooms/rooms.h"
 
 namespace game {
 
 namespace {
+constexpr uint16_t PUZZLE_SAVES = 0x0104;  // D2/A0
 constexpr uint16_t WINDOW_SAVES = 0x0504;  // D2/A0/A2
+constexpr uint32_t PUZZLE_TABLE = 0x10fcb0;
 constexpr uint32_t TIMES = 0x20d4;          // puzzle4_times: 10 rows of 4 words
 constexpr uint16_t WINDOW = 150;
 constexpr uint32_t FIRST_ACTOR_STATE = 90;  // eegg block: the first record's state word
@@ -52,6 +55,50 @@ static inline void window_due(uint32_t table) {
     set_word(cpu.d[0], alu_logic<16>(guest_rw(bz::static_addr(table) + sext16(cpu.d[0]))));
     cpu.d[0] = alu_ext_l(cpu.d[0]);
     alu_cmp<32>(cpu.d[0], guest_rl(cpu.a[2] + gc::time_left));
+}
+
+// One case of the switch: the variant at `callee_pc` with D1 = the mode sign-extended, then
+// the return. Labels `p` and `p_done`.
+#define BZ_PUZZLE_CASE(p, callee_pc)                                                     \
+    BZ_LABEL(p, 2); /* ext.l d1 ; jsr variant */                                        \
+    cpu.d[1] = alu_ext_l(cpu.d[1]);                                                     \
+    BZ_CALL_PC(callee_pc, p##_done);                                                    \
+    BZ_LABEL(p##_done, 1); /* bra.s ret */                                              \
+    goto ret
+
+// puzzle: D0 = game_context, D1 = mode (word). Nothing while the current player's
+// puzzle_done is set; stages 2 to 8 go through the table, others return.
+#define PUZZLE_LABELS(X)                                                                             \
+    X(start, 0x10fc28) X(done_test, 0x10fc38) X(stage, 0x10fc3e) X(dispatch, 0x10fc42)               \
+    X(p2, 0x10fc48) X(p2_done, 0x10fc52) X(p3, 0x10fc54) X(p3_done, 0x10fc5e) X(p4, 0x10fc60)        \
+    X(p4_done, 0x10fc6a) X(p5, 0x10fc6c) X(p5_done, 0x10fc76) X(p7, 0x10fc78) X(p7_done, 0x10fc82)   \
+    X(p8, 0x10fc84) X(p8_done, 0x10fc8e) X(ret, 0x10fcbe)
+BZ_ROUTINE(puzzle, "puzzle", PUZZLE_LABELS) {
+    BZ_ENTRY(PUZZLE_LABELS);
+    BZ_LABEL(start, 4);                // movem ; move.w 1430(a0),d2 ; muls #28,d2 ; lea 1958(d0 + d2),a0
+    bz::movem_push(PUZZLE_SAVES);
+    set_word(cpu.d[2], alu_logic<16>(guest_rw(cpu.d[0] + gc::current_player)));
+    cpu.d[2] = alu_muls(cpu.d[2], gc::player_record_size);
+    cpu.a[0] = cpu.d[0] + gc::player_records + cpu.d[2];
+    BZ_LABEL(done_test, 2);            // tst.w 12(a0) ; bne.s ret
+    alu_tst<16>(guest_rw(cpu.a[0] + pr::puzzle_done));
+    if (cc_ne()) goto ret;
+    BZ_LABEL(stage, 4);                // move.w (a0),d2 ; subq.w #2,d2 ; cmpi.w #6,d2 ; bhi.s ret
+    set_word(cpu.d[2], alu_logic<16>(guest_rw(cpu.a[0] + pr::stage)));
+    set_word(cpu.d[2], alu_sub<16>(cpu.d[2], 2));
+    alu_cmp<16>(cpu.d[2], 6);
+    if (cc_hi()) goto ret;
+    BZ_LABEL(dispatch, 3);             // add.w d2,d2 ; move.w table(pc,d2.w),d2 ; jmp (pc,d2.w)
+    BZ_JUMP(bz::switch_target(PUZZLE_TABLE, cpu.d[2] & 0xffff));
+    BZ_PUZZLE_CASE(p2, rooms_pc::puzzle_2);
+    BZ_PUZZLE_CASE(p3, rooms_pc::puzzle_3);
+    BZ_PUZZLE_CASE(p4, rooms_pc::puzzle_4);
+    BZ_PUZZLE_CASE(p5, rooms_pc::puzzle_5);
+    BZ_PUZZLE_CASE(p7, rooms_pc::puzzle_7);
+    BZ_PUZZLE_CASE(p8, rooms_pc::puzzle_8);
+    BZ_LABEL(ret, 2);                  // movem ; rts
+    bz::movem_pop(PUZZLE_SAVES);
+    BZ_RTS();
 }
 
 // puzzle_4: D0 = game_context, D1 = mode. At the countdown values of the row's table a
