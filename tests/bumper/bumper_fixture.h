@@ -14,6 +14,7 @@
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "tests/libc/libc_fixture.h"
+#include "tests/support/both_ways.h"
 #include "tests/support/machine.h"
 #include "tests/support/disc_builder.h"
 #include "tests/support/temp_dir.h"
@@ -57,20 +58,12 @@ void expect_kept(unsigned scratch_mask = 0x0003);
 // Runs body straight and yielding at every backward branch (setup after prepare); both
 // runs must see the same and end in the same state. Returns the yields.
 template <class Setup, class Body> long both_ways(Setup setup, Body body) {
-    std::vector<uint64_t> seen[2];
-    int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways(
+    return bztest::both_ways_seen(
         [&] {
             prepare();
             setup();
         },
-        [&] {
-            body(seen[run]);
-            run++;
-        });
-    EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+        body);
 }
 template <class Body> long both_ways(Body body) {
     return both_ways([] {}, body);

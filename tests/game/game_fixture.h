@@ -15,6 +15,7 @@
 
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "tests/support/both_ways.h"
 #include "tests/support/machine.h"
 
 namespace gametest {
@@ -96,23 +97,19 @@ void expect_kept(unsigned scratch_mask = 0x0003);
 // body appends what it saw; both runs must see the same, make the same stand-in calls and
 // end in the same machine state. Returns the number of yields.
 template <class Setup, class Body> long both_ways(Setup setup, Body body) {
-    std::vector<uint64_t> seen[2];
     std::vector<lib_call> calls[2];
     int run = 0;
-    bztest::yield_runs r = bztest::run_both_ways(
+    long yields = bztest::both_ways_seen(
         [&] {
             prepare();
             setup();
         },
-        [&] {
-            body(seen[run]);
-            calls[run] = w().calls;
-            run++;
+        [&](std::vector<uint64_t>& seen) {
+            body(seen);
+            calls[run++] = w().calls;
         });
-    EXPECT_EQ(seen[0], seen[1]);
     EXPECT_TRUE(calls[0] == calls[1]) << "the stand-ins saw other calls";
-    EXPECT_EQ(r.straight, r.yielding) << bztest::describe(r.straight) << "\n" << bztest::describe(r.yielding);
-    return r.yields;
+    return yields;
 }
 inline long both_ways_body(std::function<void(std::vector<uint64_t>&)> body) {
     return both_ways([] {}, body);
