@@ -107,7 +107,7 @@ constexpr uint32_t BUMPER_AT = 0x0e0000;
 
 // The levels of the square waves (4-bit samples, shift 2: full height level x 1024): one
 // per sound the runs tell apart.
-constexpr int INTRO_LEVEL = 7, MUSIC_LEVEL = 6;
+constexpr int INTRO_LEVEL = 7, MUSIC_LEVEL = 6, LOSS_LEVEL = 5, WIN_LEVEL = 4, CREDITS_LEVEL = 3;
 constexpr uint32_t MUSIC_SECTORS = 1500;  // 20 seconds
 
 // The palette of every picture (128 RGB triples) and the colour of the stage picture that

@@ -4,10 +4,11 @@
 #include "recompiled/libc/stdio.h"
 #include "recompiled/manifest/manifest.h"
 #include "tests/support/game_disc.h"
+#include "tests/support/game_disc_parts.h"
 
 namespace bztest::game_disc {
 
-namespace {
+namespace parts {
 
 // A routine's start from the routine manifest (0 when it has no row).
 uint32_t routine_pc(guest_module m, const char* name) {
@@ -126,10 +127,6 @@ std::vector<uint8_t> opaque_sprite(uint32_t rows, uint32_t cols, const std::vect
 
 // A compiled sprite of runs (row, first column, length, colour), in order: a LEA before
 // each run from where the last store left A1, then the stores by the width rule.
-struct sprite_run {
-    uint32_t row, col, len;
-    uint8_t colour;
-};
 std::vector<uint8_t> runs_sprite(const std::vector<sprite_run>& runs) {
     std::vector<uint8_t> code;
     auto w16 = [&](uint32_t v) { code.push_back(uint8_t(v >> 8)), code.push_back(uint8_t(v)); };
@@ -481,17 +478,13 @@ std::vector<uint8_t> map_body(const std::vector<map_item>& items) {
 
 // A picture of 384-byte lines in one colour with a rectangle of another, plain or run-length
 // coded (each line then a run to its end, or three runs).
-struct rectangle {
-    uint8_t ground, colour;
-    uint32_t x, y, w, h;
-};
-std::vector<uint8_t> plain_picture(const rectangle& r, uint32_t lines = 280) {
+std::vector<uint8_t> plain_picture(const rectangle& r, uint32_t lines) {
     std::vector<uint8_t> v(384 * lines, r.ground);
     for (uint32_t y = r.y; y < r.y + r.h && y < lines; y++)
         for (uint32_t x = r.x; x < r.x + r.w; x++) v[384 * y + x] = r.colour;
     return v;
 }
-std::vector<uint8_t> run_length_picture(const rectangle& r, uint32_t lines = 280) {
+std::vector<uint8_t> run_length_picture(const rectangle& r, uint32_t lines) {
     std::vector<uint8_t> v;
     for (uint32_t y = 0; y < lines; y++) {
         if (y >= r.y && y < r.y + r.h && r.w) {
@@ -506,16 +499,6 @@ std::vector<uint8_t> run_length_picture(const rectangle& r, uint32_t lines = 280
 // One item of a stage stream: its buffers' contents on the data and video chains of one
 // channel (each buffer's sectors filled from its bytes, the rest zero), the data first, and
 // whether its last sector ends the record.
-struct stage_item {
-    std::vector<std::vector<uint8_t>> data, video;  // per buffer
-    std::vector<uint32_t> data_sectors, video_sectors;
-    bool record_end = false;
-    std::vector<uint8_t> video_sequence;  // when the buffers' sizes are not the literal list
-    // Sound: this many sectors of this one, into a ring of one-sector buffers.
-    std::vector<uint8_t> audio;
-    uint32_t audio_count = 0;
-};
-constexpr uint8_t STAGE_CHANNEL = 1;
 
 std::vector<uint8_t> literal_sequence(const std::vector<uint32_t>& sizes) {
     if (sizes.empty()) return {};
@@ -576,9 +559,11 @@ std::vector<uint8_t> code_block(uint32_t routines) {
 
 void stage_one(table& t) {
     const std::vector<uint8_t> pal = palette_bytes();
+    stage_streams s;
     // Stream 0: the loading picture with its palette (item 0), the opening animation of
     // three frames with its palette (item 3).
-    std::vector<stage_item> s0(4);
+    std::vector<stage_item>& s0 = s.music;
+    s0.resize(4);
     s0[0].data = {pal}, s0[0].data_sectors = {1};
     s0[0].video = {run_length_picture({20, 21, 100, 120, 184, 40})}, s0[0].video_sectors = {1};
     s0[0].record_end = true;
@@ -592,24 +577,29 @@ void stage_one(table& t) {
     // Item 5: the stage's music.
     s0.resize(6);
     s0[5].audio = music_sector(MUSIC_LEVEL), s0[5].audio_count = MUSIC_SECTORS, s0[5].record_end = true;
-    stage_stream(t, "m1.rt", "m1_musics.map", s0, 3);
     // Stream 1: the stage palette and picture (item 1), the background with its palette
     // (item 3), the sound effects (item 6).
-    std::vector<stage_item> s1(7);
+    std::vector<stage_item>& s1 = s.pictures;
+    s1.resize(7);
     s1[1].data = {pal}, s1[1].data_sectors = {1};
     s1[1].video = {plain_picture({STAGE_PICTURE_COLOUR, 31, 0, 0, 0, 0})}, s1[1].video_sectors = {47};
     s1[3].data = {pal}, s1[3].data_sectors = {1};
     s1[3].video = {plain_picture({32, 33, 64, 60, 96, 80}), {}}, s1[3].video_sectors = {47, 29};
     s1[6].video_sectors = {74};
-    stage_stream(t, "p1.rt", "p1_pictrs.map", s1, 4);
     // Stream 2: the stage data (item 0): the stage code block, then the effects' end
     // offsets, the layout and the easter-egg block.
-    std::vector<stage_item> s2(1);
+    std::vector<stage_item>& s2 = s.data;
+    s2.resize(1);
     std::vector<uint8_t> tail;
     for (uint32_t k = 0; k < 16; k++)
         for (uint8_t b : be32(9216 * (k + 1))) tail.push_back(b);
     s2[0].data = {code_block(8), tail}, s2[0].data_sectors = {55, 8};
-    stage_stream(t, "d1.rtf", "d1_stgdata.map", s2, 5);
+    // What play and the screens around it add.
+    play_rows(t, s);
+    screen_rows(t, s);
+    stage_stream(t, "m1.rt", "m1_musics.map", s.music, 3);
+    stage_stream(t, "p1.rt", "p1_pictrs.map", s.pictures, 4);
+    stage_stream(t, "d1.rtf", "d1_stgdata.map", s.data, 5);
 }
 
 void opening_stream(table& t, const std::vector<uint8_t>& block) {
@@ -625,7 +615,9 @@ void opening_stream(table& t, const std::vector<uint8_t>& block) {
     map_module(t, "open.map", map_body({{0, OPENING_CHANNEL, {}, {}, {0x00, OPENING_SECTORS}}}), "main");
 }
 
-}  // namespace
+}  // namespace parts
+
+using namespace parts;
 
 // Entry i is (2i, 255 - 2i, 37i), one colour per entry, as the opening block writes it too.
 std::vector<uint8_t> palette_bytes() {

@@ -1,0 +1,70 @@
+// The pieces the game disc's rows are made of, shared by the files that add rows: the
+// routines' pcs, switch tables, sprites, pictures, sounds and the first stage's streams.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/dispatch.h"
+#include "tests/support/game_disc.h"
+
+namespace bztest::game_disc::parts {
+
+// A routine's start from the routine manifest (0 when it has no row).
+uint32_t routine_pc(guest_module m, const char* name);
+// A switch table of word offsets from the table to the targets.
+std::vector<uint8_t> switch_table(uint32_t table_pc, const std::vector<uint32_t>& targets);
+
+// Compiled sprites: a whole rectangle (cell (r, c) takes colours[(r + c + shift) % n]), or
+// runs (row, first column, length, colour) in order.
+std::vector<uint8_t> opaque_sprite(uint32_t rows, uint32_t cols, const std::vector<uint8_t>& colours, uint32_t shift);
+struct sprite_run {
+    uint32_t row, col, len;
+    uint8_t colour;
+};
+std::vector<uint8_t> runs_sprite(const std::vector<sprite_run>& runs);
+
+// Sound sectors: a square wave of the given level (1 to 7), and the music's form of it on
+// the even sound units only.
+std::vector<uint8_t> square_wave_sector(int level);
+std::vector<uint8_t> music_sector(int level);
+
+// A picture of 384-byte lines in one colour with a rectangle of another, plain or run-length
+// coded.
+struct rectangle {
+    uint8_t ground, colour;
+    uint32_t x, y, w, h;
+};
+std::vector<uint8_t> plain_picture(const rectangle& r, uint32_t lines = 280);
+std::vector<uint8_t> run_length_picture(const rectangle& r, uint32_t lines = 280);
+
+// One item of a stage stream: its buffers' contents on the data and video chains of one
+// channel (each buffer's sectors filled from its bytes, the rest zero), the data first, and
+// whether its last sector ends the record.
+struct stage_item {
+    std::vector<std::vector<uint8_t>> data, video;  // per buffer
+    std::vector<uint32_t> data_sectors, video_sectors;
+    bool record_end = false;
+    std::vector<uint8_t> video_sequence;  // when the buffers' sizes are not the literal list
+    // Sound: this many sectors of this one, into a ring of one-sector buffers.
+    std::vector<uint8_t> audio;
+    uint32_t audio_count = 0;
+};
+constexpr uint8_t STAGE_CHANNEL = 1;
+
+// A code block: the routine table's offset at +48, routine i's offset in entry i's second
+// long; every routine is an RTS.
+std::vector<uint8_t> code_block(uint32_t routines);
+
+// The first stage's three streams by play-table record: music (m1.rt), pictures (p1.rt) and
+// data (d1.rtf), item by item.
+struct stage_streams {
+    std::vector<stage_item> music, pictures, data;
+};
+
+// The rows play adds (the layout, its items and sounds), and the rows of the screens
+// around play (bonus, save screen, credits). Each may add items to the streams.
+void play_rows(table& t, stage_streams& s);
+void screen_rows(table& t, stage_streams& s);
+
+}  // namespace bztest::game_disc::parts
