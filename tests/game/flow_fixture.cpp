@@ -1,8 +1,49 @@
 #include "tests/game/flow_fixture.h"
 
+#include <cstdio>
+
+#include "cdi/audio.h"
+#include "cdi/cdfm.h"
+#include "cdi/disc.h"
+#include "cdi/video.h"
+#include "os9/kernel.h"
+#include "os9/os9.h"
+#include "runtime/folders.h"
 #include "runtime/hooks.h"
+#include "runtime/options.h"
+#include "runtime/recomp.h"
+#include "tests/libc/libc_fixture.h"
 
 namespace flowtest {
+constexpr guest_module this_module = module_test;
+constexpr uint32_t VIDEO_HANDLER = 0x11622a, AUDIO_HANDLER = 0x116390, DATA_HANDLER = 0x1164f6,
+                   PCB_HANDLER = 0x11665c;
+
+#define FLOW_INTERCEPT_LABELS(X) X(start, INTERCEPT) X(handled, INTERCEPT + 0x10) X(rte, INTERCEPT + 0x20)
+BZ_ROUTINE(flow_intercept, "flow_intercept", FLOW_INTERCEPT_LABELS) {
+    BZ_ENTRY(FLOW_INTERCEPT_LABELS);
+    BZ_LABEL(start, 6);
+    {
+        uint32_t handler = 0;
+        switch (cpu.d[1] & 0xFF00) {
+        case 0xFF00: handler = VIDEO_HANDLER; break;
+        case 0xFE00: handler = AUDIO_HANDLER; break;
+        case 0xFD00: handler = DATA_HANDLER; break;
+        case 0xFC00: handler = PCB_HANDLER; break;
+        }
+        if (cpu.d[1] == 0x200) guest_ww(game::context() + game::gc::signal_200, 1);
+        if (cpu.d[1] == 0x100) {
+            guest_wl(SIGNALS_100, guest_rl(SIGNALS_100) + 1);
+            guest_wl(LAST_100_FIELD, display_field_count);
+        }
+        if (!handler) goto rte;
+        cpu.d[0] = cpu.d[1];
+        cpu.d[1] = 0;
+        BZ_CALL_PC(handler, handled);
+    }
+    BZ_LABEL(handled, 0);
+    BZ_TRAP0_LAST(rte, 0x1e);
+}
 
 namespace {
 
@@ -68,6 +109,35 @@ void prepare_flow() {
         sync_ring();
         return answer{argument, false, 0, routine};
     };
+}
+
+void start_devices(const std::string& dir, bztest::disc_builder disc) {
+    libctest::write_ctype(libctest::GAME);
+    constexpr uint32_t FREE_HEAD = 0x2280, CSD_NAME = 0x319100;
+    guest_wl(st(FREE_HEAD), st(FREE_HEAD));
+    for (uint32_t o = 4; o < 0x18; o += 4) guest_wl(st(FREE_HEAD + o), 0);
+    bztest::poke_string(CSD_NAME, "/nvr/csd");
+    guest_wl(st(0x2214), CSD_NAME);
+    bztest::poke_string(0x114142, "NT"), bztest::poke_string(0x114145, "NT");
+    bztest::poke_string(0x114148, "PAL"), bztest::poke_string(0x11414c, "PAL");
+    bztest::poke_string(0x10462a, "line_event");
+    headless = 1;
+    std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());
+    video_init();
+    os9_init();
+    std::string image = dir + "/game.bin";
+    disc.write(image);
+    EXPECT_EQ(disc_open(image.c_str()), 0);
+    audio_reset();
+    cdfm_reset();
+    os9_free_list = {{0x400000, POOL_END - 0x400000}};
+    cpu.counter = 0;
+    os9_init_timers();
+    guest_wl(st(game::statics::pcb_status) + 14, st(0x0b56));
+    guest_wl(st(game::statics::pcb_status) + 18, st(0x0bd6));
+    guest_wl(st(game::statics::pcb_status) + 22, st(0x0c16));
+    guest_wl(st(game::statics::sys_globals_ref), SYSG_REF);
+    guest_wl(SYSG_REF, SYSG);
 }
 
 void use_clock(int64_t per) {

@@ -26,34 +26,6 @@
 
 namespace flow_scenario {
 constexpr guest_module this_module = module_test;
-constexpr uint32_t INTERCEPT = 0x0ea000, FIELD_COUNT = 0x3f0000;
-constexpr uint32_t VIDEO_HANDLER = 0x11622a, AUDIO_HANDLER = 0x116390, DATA_HANDLER = 0x1164f6,
-                   PCB_HANDLER = 0x11665c;
-
-// The signal routing of the game's handler: the play signals to the library's handlers,
-// 0x200 sets +1176, 0x100 is counted; then F$RTE.
-#define FLOW_INTERCEPT_LABELS(X) X(start, INTERCEPT) X(handled, INTERCEPT + 0x10) X(rte, INTERCEPT + 0x20)
-BZ_ROUTINE(flow_intercept, "flow_intercept", FLOW_INTERCEPT_LABELS) {
-    BZ_ENTRY(FLOW_INTERCEPT_LABELS);
-    BZ_LABEL(start, 6);
-    {
-        uint32_t handler = 0;
-        switch (cpu.d[1] & 0xFF00) {
-        case 0xFF00: handler = VIDEO_HANDLER; break;
-        case 0xFE00: handler = AUDIO_HANDLER; break;
-        case 0xFD00: handler = DATA_HANDLER; break;
-        case 0xFC00: handler = PCB_HANDLER; break;
-        }
-        if (cpu.d[1] == 0x200) guest_ww(game::context() + game::gc::signal_200, 1);
-        if (cpu.d[1] == 0x100) guest_wl(FIELD_COUNT, guest_rl(FIELD_COUNT) + 1);
-        if (!handler) goto rte;
-        cpu.d[0] = cpu.d[1];
-        cpu.d[1] = 0;
-        BZ_CALL_PC(handler, handled);
-    }
-    BZ_LABEL(handled, 0);
-    BZ_TRAP0_LAST(rte, 0x1e);
-}
 
 // The fork procedure (os9exec: D0 name, D1 block size, stacked block, type, language, extra
 // size, priority, paths): F$Fork.
@@ -89,7 +61,7 @@ namespace G = game::gc;
 namespace lib = game::lib;
 
 constexpr uint32_t BUF1 = 0x300000, BUF2 = 0x301000, EFFECTS = 0x310000, ENDS = 0x318000, NAMES = 0x319000;
-constexpr uint32_t CSD_NAME = 0x319100, ENVIRONMENT = 0x3d0000, RESULT = 0x3e0000;
+constexpr uint32_t ENVIRONMENT = 0x3d0000, RESULT = 0x3e0000;
 constexpr uint32_t INIT_VIDEO = 0x113c58, INIT_VIDMEM = 0x113dc4, TSLEEP = 0x11a1f6;
 
 std::vector<uint8_t> pattern(int k, size_t n) {
@@ -192,61 +164,25 @@ bztest::disc_builder game_disc() {
     return b;
 }
 
-// The game module's initialised data that the C library reads: the character classes,
-// the heap's free list (its sentinel linked to itself) and the CSD's name.
-void library_statics() {
-    libctest::write_ctype(libctest::GAME);
-    constexpr uint32_t FREE_HEAD = 0x2280;
-    guest_wl(st(FREE_HEAD), st(FREE_HEAD));
-    for (uint32_t o = 4; o < 0x18; o += 4) guest_wl(st(FREE_HEAD + o), 0);
-    bztest::poke_string(CSD_NAME, "/nvr/csd");
-    guest_wl(st(0x2214), CSD_NAME);
-}
-
 void start_machine(const std::string& dir) {
     gametest::prepare();
     // Every library routine runs as the program has it (the stand-ins' calls recorded), but
     // exit, which ends the call; munload and the sound map's output and stop recorded too.
-    w().pass = {lib::free,    lib::open,     lib::ev_link,  lib::ev_unlink, lib::ev_wait,   lib::srqcmem,
-                lib::ds_dispatch_execute,    lib::csd_devname, lib::csd_devparam, lib::dc_crfct, lib::dc_crlct,
-                lib::dc_rdfi, lib::dc_intl,  lib::dc_setcmp, lib::dc_flnk,  lib::dc_llnk,   lib::dc_wrfi,
-                lib::dc_exec, lib::dc_wrfct, lib::pt_pos,   lib::pt_org,    lib::gc_hide};
-    w().answers[lib::exit] = [](const lib_call&) { return answer{0, true}; };
+    gametest::run_library();
     for (uint32_t pc : {fl::munload, fl::sm_out, fl::sm_off}) {
         w().answers[pc] = [](const lib_call&) { return answer{0}; };
         w().pass.insert(pc);
     }
-    library_statics();
     // The texts of the game module.
     bztest::poke_string(0x106a38, "a"), bztest::poke_string(0x106a3a, "b");
     bztest::poke_string(0x106a3c, "c"), bztest::poke_string(0x106a3e, "d");
     bztest::poke_string(0x106ad8, "@");
     bztest::poke_string(0x109630, "intro");
     bztest::poke_string(0x10963b, "introparm");
-    bztest::poke_string(0x114142, "NT"), bztest::poke_string(0x114145, "NT");
-    bztest::poke_string(0x114148, "PAL"), bztest::poke_string(0x11414c, "PAL");
-    bztest::poke_string(0x10462a, "line_event");
     guest_wl(st(S::fork_procedure), flow_scenario::FORK);
     guest_wl(ENVIRONMENT, 0);
     guest_wl(st(S::environment), ENVIRONMENT);
-    headless = 1;
-    std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.c_str());
-    video_init();
-    os9_init();
-    std::string image = dir + "/game.bin";
-    game_disc().write(image);
-    EXPECT_EQ(disc_open(image.c_str()), 0);
-    audio_reset();
-    cdfm_reset();
-    os9_free_list = {{0x400000, POOL_END - 0x400000}};
-    cpu.counter = 0;
-    os9_init_timers();
-    // The play control block's list addresses (the module's initialised data).
-    guest_wl(st(S::pcb_status) + 14, st(0x0b56));
-    guest_wl(st(S::pcb_status) + 18, st(0x0bd6));
-    guest_wl(st(S::pcb_status) + 22, st(0x0c16));
-    guest_wl(st(S::sys_globals_ref), SYSG_REF);
-    guest_wl(SYSG_REF, SYSG);
+    start_devices(dir, game_disc());
     for (uint32_t a = 0; a < 32; a++) guest_wb(a, 0x5A);
 }
 
@@ -277,7 +213,7 @@ TEST(FlowScenario, StartUpInMainsOrderThenADataItemAndTheMusicWithAnEffect) {
         ASSERT_GE(c, 0x400000u);
         EXPECT_EQ(guest_rl(c + G::music_item), 5u);
         // The signal handler.
-        cpu.a[0] = flow_scenario::INTERCEPT;
+        cpu.a[0] = INTERCEPT;
         os9_syscall(0x09, 0x1004);
         call_c(fp::init_audio);
         uint32_t map = guest_rl(c + G::sound_map);

@@ -136,6 +136,12 @@ void use_display_model() {
     };
 }
 
+void run_library() {
+    for (uint32_t pc : STAND_IN_PCS)
+        if (pc != game::lib::exit) w().pass.insert(pc);
+    w().answers[game::lib::exit] = [](const lib_call&) { return answer{0, true}; };
+}
+
 void prepare() {
     w() = world{};
     build_dispatch_index_for(PROGRAM_MODULES | MODULE_BIT(module_test));

@@ -82,6 +82,10 @@ struct prepared_stand_ins {
 // and _ev_wait as one field passing. Other stand-ins answer 0 unless set.
 void use_display_model();
 
+// The library stand-ins record each call and then run the program's own routine; exit ends
+// the routine under test there.
+void run_library();
+
 // A text on the stand-ins' heap.
 uint32_t heap_text(const std::string& s);
 

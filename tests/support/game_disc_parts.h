@@ -52,6 +52,11 @@ struct stage_item {
 };
 constexpr uint8_t STAGE_CHANNEL = 1;
 
+// A stage stream and its map module: the items in order (an empty item has no material),
+// each item's sectors one after another from the file's start.
+void stage_stream(table& t, const std::string& file, const std::string& map, const std::vector<stage_item>& items,
+                  uint8_t fnum);
+
 // A code block: the routine table's offset at +48, routine i's offset in entry i's second
 // long; every routine is an RTS.
 std::vector<uint8_t> code_block(uint32_t routines);
