@@ -3,8 +3,11 @@
 // room, and the loading screen's stage and date lines over fixture case tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
+#include "runtime/options.h"
 #include "tests/game/stage_fixture.h"
 
 namespace {
@@ -234,6 +237,62 @@ TEST(LoadingScreen, DateLineByTheMonthTable) {
                 gametest::expect_kept(0x0003);
             });
     }
+}
+
+// The same rules on the guest clock: the kernel's clock of a headless run (its fixed moment
+// plus guest time) set to each date, read by the program's own _sysdate.
+TEST(LoadingScreen, DateLineOnTheGuestClock) {
+    struct clock_case {
+        int year, month, day, hour, minute;
+        uint32_t text, offset;  // 0: the default text
+    };
+    const clock_case cases[] = {
+        {1996, 1, 1, 0, 0, 0x108fc8, 57717},    {2026, 1, 5, 23, 59, 0x108fc8, 57717},
+        {2026, 1, 6, 0, 0, 0, 0},               {2026, 12, 5, 12, 0, 0x108fc8, 57717},
+        {2026, 12, 31, 23, 59, 0, 0},           {2026, 2, 11, 23, 59, 0, 0},
+        {2026, 2, 12, 0, 0, 0x108fee, 57690},   {2026, 2, 14, 12, 0, 0x108fee, 57690},
+        {2026, 2, 15, 0, 0, 0, 0},              {2026, 2, 17, 12, 0, 0x108fd8, 57694},
+        {2028, 2, 29, 12, 0, 0, 0},             {2026, 3, 6, 23, 59, 0, 0},
+        {2026, 3, 7, 0, 0, 0x109004, 57662},    {2026, 3, 9, 23, 59, 0x109004, 57662},
+        {2026, 3, 10, 0, 0, 0x10901f, 57697},   {2026, 3, 30, 23, 59, 0x10901f, 57697},
+        {2026, 3, 31, 0, 0, 0, 0},              {2026, 11, 30, 12, 0, 0x10901f, 57697},
+        {2026, 4, 16, 23, 59, 0, 0},            {2026, 4, 17, 0, 0, 0x109033, 57702},
+        {2026, 4, 20, 23, 59, 0x109033, 57702}, {2026, 4, 21, 0, 0, 0, 0},
+        {2026, 5, 4, 23, 59, 0x109046, 57687},  {2026, 5, 5, 0, 0, 0, 0},
+        {2026, 6, 14, 23, 59, 0, 0},            {2026, 6, 15, 0, 0, 0x10905c, 57657},
+        {2026, 6, 30, 23, 59, 0x10905c, 57657}, {2026, 7, 28, 23, 59, 0, 0},
+        {2026, 7, 29, 0, 0, 0x109078, 57727},   {2026, 7, 31, 23, 59, 0x109078, 57727},
+        {2026, 8, 16, 23, 59, 0, 0},            {2026, 8, 17, 0, 0, 0x109086, 57637},
+        {2026, 8, 25, 23, 59, 0x109086, 57637}, {2026, 8, 26, 0, 0, 0, 0},
+        {2026, 9, 10, 23, 59, 0, 0},            {2026, 9, 11, 0, 0, 0x1090a7, 57722},
+        {2026, 9, 26, 23, 59, 0x1090a7, 57722}, {2026, 9, 27, 0, 0, 0x1090b7, 57717},
+        {2026, 9, 30, 23, 59, 0x1090b7, 57717}, {2026, 10, 31, 12, 0, 0, 0},
+    };
+    setenv("TZ", "UTC", 1);
+    tzset();
+    for (const clock_case& k : cases) {
+        std::tm t{};
+        t.tm_year = k.year - 1900, t.tm_mon = k.month - 1, t.tm_mday = k.day, t.tm_hour = k.hour, t.tm_min = k.minute;
+        const int64_t guest_seconds = int64_t(timegm(&t)) - 820454400;  // from 1996-01-01 00:00 UTC
+        SCOPED_TRACE(testing::Message() << k.year << "-" << k.month << "-" << k.day << " " << k.hour << ":" << k.minute);
+        gametest::both_ways(
+            [&] {
+                prepare_stage();
+                case_tables();
+                stub({sp::alphablit});
+                hold_ticks();
+                headless = 1;
+                cpu.counter = guest_seconds * 4'000'000;
+            },
+            [&](std::vector<uint64_t>& seen) {
+                bztest::call_c(sp::loading_screen, {2, 0});
+                expect_trace({sp::alphablit}, {k.text ? blit(k.text, k.offset) : blit(0x1090c7, 57739)});
+                seen.push_back(w().calls.size());
+                gametest::expect_kept(0x0003);
+            });
+    }
+    unsetenv("TZ");
+    tzset();
 }
 
 TEST(LoadingScreen, OtherKindsDrawNothing) {
