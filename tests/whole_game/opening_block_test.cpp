@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t CTX = 0x200000, PLAYER_AREA = 0x210000, FONT = 0x220000, BLOCK = 0x230000;
 constexpr uint32_t PLAYER_OBJECT = 0x240000, PICTURE = 0x250000;
-constexpr uint32_t VIDEO_PATH = 7, LCT_A = 3;
+constexpr uint32_t VIDEO_PATH = 7, LCT_A = 3, LCT_B = 4;
 
 struct trap_regs {
     uint16_t code;
@@ -42,6 +42,7 @@ struct opened {
         for (size_t i = 0; i < block().size(); i++) guest_wb(BLOCK + uint32_t(i), block()[i]);
         guest_wl(CTX + 0, VIDEO_PATH);
         guest_wl(CTX + 98, LCT_A);
+        guest_wl(CTX + 102, LCT_B);
         guest_wl(CTX + 552, PLAYER_AREA);
         guest_wl(CTX + 572, FONT);
         for (int i = 2; i < 8; i++) cpu.d[i] = kept[i - 2] = 0xd0d0d0d0u + uint32_t(i);
@@ -56,11 +57,16 @@ TEST(OpeningBlock, SetsUpTheStageStartsDiscData) {
     opened o;
     for (int i = 2; i < 8; i++) EXPECT_EQ(cpu.d[i], o.kept[i - 2]) << "D" << i;
     for (int i = 0; i < 6; i++) EXPECT_EQ(cpu.a[i], o.kept[6 + i]) << "A" << i;
-    // Plane A's line 2, column 6 through DC_WrLI on the video path.
-    ASSERT_EQ(traps.size(), 1u);
-    EXPECT_EQ(traps[0].code, 0x8e);
-    const uint32_t want[7] = {VIDEO_PATH, 0x56, 10, LCT_A, 2, 6, 0xC0081313};
-    for (int i = 0; i < 7; i++) EXPECT_EQ(traps[0].d[i] & (i == 1 ? 0xffff : 0xffffffff), want[i]) << "D" << i;
+    // Through DC_WrLI on the video path: plane A's line 2, column 6 (the codings), and an
+    // interrupt on plane B's first line, so that display signals come every field.
+    const uint32_t want[2][7] = {{VIDEO_PATH, 0x56, 10, LCT_A, 2, 6, 0xC0081313},
+                                 {VIDEO_PATH, 0x56, 10, LCT_B, 0, 0, 0x60000000}};
+    ASSERT_EQ(traps.size(), 2u);
+    for (size_t t = 0; t < 2; t++) {
+        EXPECT_EQ(traps[t].code, 0x8e);
+        for (int i = 0; i < 7; i++)
+            EXPECT_EQ(traps[t].d[i] & (i == 1 ? 0xffff : 0xffffffff), want[t][i]) << "write " << t << " D" << i;
+    }
     // The font: 7 lines of 464 bytes, glyph i in columns 8i to 8i + 7 of colour 65 + i.
     for (uint32_t line = 0; line < 7; line++)
         for (uint32_t x = 0; x < 464; x++) {
@@ -80,14 +86,14 @@ TEST(OpeningBlock, SetsUpTheStageStartsDiscData) {
     for (uint32_t b = 0; b < 28; b++) EXPECT_EQ(guest_rb(CTX + 1986 + b), 0u);
 }
 
-// Routine 0 of the copied player block fills 48 frames; frame f draws a 32 x 30 block of
+// Routine 0 of the copied player block fills all 64 frames; frame f draws a 32 x 30 block of
 // colour 16 + f at D0 in a picture of 384-byte lines, nothing beside it, and keeps every
 // register.
 TEST(OpeningBlock, PlayerFramesDrawTheirMarker) {
     opened o;
     uint32_t r = routine_offset(PLAYER_AREA);
     bztest::call_c(PLAYER_AREA + r, {PLAYER_OBJECT, CTX});
-    for (uint32_t f : {0u, 5u, 36u, 47u}) {
+    for (uint32_t f : {0u, 5u, 36u, 47u, 52u, 63u}) {
         uint32_t frame = guest_rl(PLAYER_OBJECT + 4 + 4 * f);
         ASSERT_GE(frame, PLAYER_AREA);
         ASSERT_LT(frame, PLAYER_AREA + 0xA000);
@@ -107,7 +113,7 @@ TEST(OpeningBlock, PlayerFramesDrawTheirMarker) {
                 ASSERT_EQ(guest_rb(PICTURE + 384 * y + x), inside ? 16 + f : 0xee) << f << ": " << x << "," << y;
             }
     }
-    EXPECT_EQ(guest_rl(PLAYER_OBJECT + 4 + 4 * 48), 0u);
+    EXPECT_EQ(guest_rl(PLAYER_OBJECT + 4 + 4 * 64), 0u);
 }
 
 }  // namespace

@@ -1,18 +1,20 @@
 | The opening block that the opening stream loads: laid out as a module image (the long at
 | +48 is the body's offset, the body's second long the routine's offset). Its routine, with
 | D0 = game_context, sets up what a stage start takes from the disc: the player's code block,
-| the font, the stage palette, the first player's record and plane A's codings word.
+| the font, the stage palette, the first player's record, plane A's codings word and the display
+| interrupt.
         .set I_SetStt, 0x8e
         .set CTX_VIDEO_PATH, 0
         .set CTX_PALETTE, 160
         .set CTX_LCT_A, 98
+        .set CTX_LCT_B, 102
         .set CTX_PLAYER_BLOCK, 552
         .set CTX_FONT, 572
         .set CTX_RECORD0, 1958
         .set FONT_LINE, 464
         .set GLYPHS, 37
         .set GLYPH_W, 8
-        .set FRAMES, 48
+        .set FRAMES, 64
         .set FRAME_COLOUR, 16
 
         .text
@@ -68,16 +70,28 @@ routine:
         move.w  #3,4(%a1)
         move.w  #1,18(%a1)
 | Plane A's line 2, column 6: the codings word.
-        move.l  CTX_VIDEO_PATH(%a4),%d0
-        move.w  #0x56,%d1
-        moveq   #10,%d2
         move.l  CTX_LCT_A(%a4),%d3
         moveq   #2,%d4
         moveq   #6,%d5
         move.l  #0xC0081313,%d6
+        bsr.s   write_line
+| Plane B's first line raises the display interrupt once a field: the display signals
+| that the game asks for count these.
+        move.l  CTX_LCT_B(%a4),%d3
+        moveq   #0,%d4
+        moveq   #0,%d5
+        move.l  #0x60000000,%d6
+        bsr.s   write_line
+        movem.l (%a7)+,%d0-%d7/%a0-%a6
+        rts
+
+| DC_WrLI on the video path: table D3, line D4, column D5, word D6.
+write_line:
+        move.l  CTX_VIDEO_PATH(%a4),%d0
+        move.w  #0x56,%d1
+        moveq   #10,%d2
         trap    #0
         .word   I_SetStt
-        movem.l (%a7)+,%d0-%d7/%a0-%a6
         rts
 
 | The player's code block: routine 0 fills the player object's frame table (+4) with the
@@ -101,7 +115,7 @@ pinit:
         movem.l (%a7)+,%d7/%a0-%a1
         rts
 frame0:
-        .irp    f, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47
+        .irp    f, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63
         movem.l %d1-%d3/%a0,-(%a7)
         moveq   #FRAME_COLOUR + \f,%d1
         bra.w   draw

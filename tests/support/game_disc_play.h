@@ -1,0 +1,32 @@
+// What play finds on the game disc's first stage: where the player starts, the doors, the
+// stage clock, the door picture's blocks and the end music. The play tests derive their
+// frames and scripts from these.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace bztest::game_disc::parts {
+
+// The layout: an up-ride elevator at the start cell and three doors on the start floor.
+constexpr uint16_t START_FLOOR = 2, START_COLUMN = 1;
+constexpr uint16_t BIT3_DOOR_COLUMN = 2, OPEN_DOOR_COLUMN = 4, CLOSED_DOOR_COLUMN = 5;
+constexpr uint32_t STAGE_TIME = 25;  // clock steps, one per six frames shown
+struct stage_cell {
+    uint16_t floor, column, word;
+};
+const std::vector<stage_cell>& stage_cells();
+
+// The stage data's second buffer: the effect end offsets, then the layout and the eegg block.
+constexpr uint32_t STAGE_LAYOUT_AT = 64, STAGE_EEGG_AT = STAGE_LAYOUT_AT + 148;
+std::vector<uint8_t> stage_tail();
+
+// The door picture (lines of 384 bytes): the block at (px, line) is one colour, from the
+// colours above the player's markers (16 to 79).
+constexpr uint8_t DOOR_COLOURS = 80;
+uint8_t door_block_colour(uint32_t px, uint32_t line);
+std::vector<uint8_t> door_picture();
+
+// The music of a lost and of a won level, each this many sectors.
+constexpr uint32_t END_MUSIC_SECTORS = 150;
+
+}  // namespace bztest::game_disc::parts
