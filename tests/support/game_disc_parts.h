@@ -2,6 +2,7 @@
 // routines' pcs, switch tables, sprites, pictures, sounds and the first stage's streams.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,22 @@ uint32_t routine_pc(guest_module m, const char* name);
 // A switch table of word offsets from the table to the targets.
 std::vector<uint8_t> switch_table(uint32_t table_pc, const std::vector<uint32_t>& targets);
 
-// Compiled sprites: a whole rectangle (cell (r, c) takes colours[(r + c + shift) % n]), or
-// runs (row, first column, length, colour) in order.
-std::vector<uint8_t> opaque_sprite(uint32_t rows, uint32_t cols, const std::vector<uint8_t>& colours, uint32_t shift);
-struct sprite_run {
-    uint32_t row, col, len;
-    uint8_t colour;
+// Compiled sprites: a whole rectangle, each cell in the colour the function gives it.
+std::vector<uint8_t> opaque_sprite(uint32_t rows, uint32_t cols, const std::function<uint8_t(uint32_t, uint32_t)>& colour);
+// A member's figures: its box (rows and columns from D0), its stores by width and the
+// additions that move A1 between runs. A picture is one column mask per
+// row from D0's line (bit c: the cell in column c is stored).
+struct sprite_figures {
+    uint32_t row0, row1, col0, col1, bytes, words, longs, adds;
 };
-std::vector<uint8_t> runs_sprite(const std::vector<sprite_run>& runs);
+struct sprite_pattern {
+    std::vector<uint32_t> rows;
+};
+// Pictures that meet each member's figures and, when `all` is given, whose union meets
+// those (throws when the search finds none); and a member's code for a picture, with the
+// colour of cell (r, c) colours[(r + c) % n] and this many additions.
+std::vector<sprite_pattern> search_patterns(const std::vector<sprite_figures>& members, const sprite_figures* all);
+std::vector<uint8_t> pattern_sprite(const sprite_pattern& p, const std::vector<uint8_t>& colours, uint32_t adds);
 
 // Sound sectors: a square wave of the given level (1 to 7), and the music's form of it on
 // the even sound units only.

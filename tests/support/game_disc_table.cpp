@@ -105,11 +105,11 @@ void game_code(table& t) {
 
 // A compiled sprite that stores a whole rectangle: save A1, A1 = D0, each row's stores
 // (longs, then a word for 2 or 3 cells left, then a byte for 1), a LEA to the next row,
-// restore A1, RTS. Cell (r, c) takes colours[(r + c + shift) % n].
-std::vector<uint8_t> opaque_sprite(uint32_t rows, uint32_t cols, const std::vector<uint8_t>& colours, uint32_t shift) {
+// restore A1, RTS.
+std::vector<uint8_t> opaque_sprite(uint32_t rows, uint32_t cols, const std::function<uint8_t(uint32_t, uint32_t)>& colour) {
     std::vector<uint8_t> code;
     auto w16 = [&](uint32_t v) { code.push_back(uint8_t(v >> 8)), code.push_back(uint8_t(v)); };
-    auto cell = [&](uint32_t r, uint32_t c) { return uint32_t(colours[(r + c + shift) % colours.size()]); };
+    auto cell = [&](uint32_t r, uint32_t c) { return uint32_t(colour(r, c)); };
     w16(0x2F09), w16(0x2240);
     for (uint32_t r = 0; r < rows; r++) {
         uint32_t c = 0;
@@ -125,43 +125,44 @@ std::vector<uint8_t> opaque_sprite(uint32_t rows, uint32_t cols, const std::vect
     return code;
 }
 
-// A compiled sprite of runs (row, first column, length, colour), in order: a LEA before
-// each run from where the last store left A1, then the stores by the width rule.
-std::vector<uint8_t> runs_sprite(const std::vector<sprite_run>& runs) {
-    std::vector<uint8_t> code;
-    auto w16 = [&](uint32_t v) { code.push_back(uint8_t(v >> 8)), code.push_back(uint8_t(v)); };
-    w16(0x2F09), w16(0x2240);
-    uint32_t at = 0;  // A1 - D0
-    for (const sprite_run& r : runs) {
-        w16(0x43E9), w16(384 * r.row + r.col - at);
-        uint32_t c = r.col, left = r.len;
-        const uint32_t v = r.colour;
-        if (c & 1) w16(0x12FC), w16(v), c++, left--;
-        for (; left >= 4; left -= 4, c += 4) w16(0x22FC), w16(v << 8 | v), w16(v << 8 | v);
-        if (left >= 2) w16(0x32FC), w16(v << 8 | v), c += 2, left -= 2;
-        if (left) w16(0x12FC), w16(v), c++;
-        at = 384 * r.row + c;
-    }
-    w16(0x225F), w16(0x4E75);
-    return code;
-}
+// The members whose cells only their code fixes: the star with its erase, and the six
+// fireball frames whose erase stores exactly their union. Their pictures are searched for
+// once, by their figures (box, stores by width, additions).
+struct searched_member {
+    uint32_t pc;
+    const char* name;
+    sprite_figures figures;
+};
+const searched_member STAR = {0x11428e, "kill_star_set_0", {1, 17, 1, 19, 22, 8, 32, 22}};
+constexpr uint32_t STAR_CLEAR = 0x114446;
+const searched_member BALLS[6] = {
+    {0x1157d4, "sm_f_ball_set_0", {2, 13, 0, 11, 14, 10, 13, 17}},
+    {0x1158dc, "sm_f_ball_set_1", {0, 13, 1, 11, 16, 11, 12, 17}},
+    {0x1159ee, "sm_f_ball_set_2", {4, 13, 2, 13, 15, 3, 14, 15}},
+    {0x115ad8, "sm_f_ball_set_3", {2, 13, 2, 13, 14, 10, 13, 22}},
+    {0x115bee, "sm_f_ball_set_4", {0, 13, 2, 12, 16, 11, 12, 17}},
+    {0x115d00, "sm_f_ball_set_5", {4, 13, 0, 11, 15, 3, 14, 13}},
+};
+const searched_member BALL_CLEAR = {0x115de6, "sm_f_ball_set_clear", {0, 13, 0, 13, 18, 17, 23, 24}};
 
-// The star: 22 runs on rows 1 to 17, columns 1 to 19, each starting at an odd column, in
-// colours 3 and 35 (0 for the erase).
-std::vector<sprite_run> star_runs(bool erase) {
-    const uint32_t runs[22][3] = {{1, 9, 3},  {2, 7, 5},   {3, 7, 7},  {4, 5, 9},   {5, 1, 5},   {5, 15, 5},
-                                  {6, 3, 5},  {6, 11, 9},  {7, 1, 15}, {8, 3, 11},  {9, 1, 7},   {9, 11, 9},
-                                  {10, 3, 13}, {11, 1, 15}, {12, 3, 5}, {12, 11, 9}, {13, 1, 5},  {13, 15, 5},
-                                  {14, 5, 9}, {15, 7, 7},  {16, 7, 5}, {17, 9, 3}};
-    std::vector<sprite_run> v;
-    for (size_t i = 0; i < 22; i++)
-        v.push_back({runs[i][0], runs[i][1], runs[i][2], uint8_t(erase ? 0 : i % 2 ? 35 : 3)});
-    return v;
+void searched_sprites(table& t) {
+    static const std::vector<sprite_pattern> star = search_patterns({STAR.figures}, nullptr);
+    static const std::vector<sprite_pattern> balls = [] {
+        std::vector<sprite_figures> frames;
+        for (const searched_member& m : BALLS) frames.push_back(m.figures);
+        return search_patterns(frames, &BALL_CLEAR.figures);
+    }();
+    t.code(STAR.pc, pattern_sprite(star[0], {3, 35}, STAR.figures.adds), STAR.name, true);
+    t.code(STAR_CLEAR, pattern_sprite(star[0], {0}, STAR.figures.adds), "kill_star_set_clear", true);
+    sprite_pattern joined{std::vector<uint32_t>(balls[0].rows.size(), 0)};
+    for (size_t i = 0; i < 6; i++) {
+        t.code(BALLS[i].pc, pattern_sprite(balls[i], {29, 30, 31, 49}, BALLS[i].figures.adds), BALLS[i].name, true);
+        for (size_t r = 0; r < balls[i].rows.size(); r++) joined.rows[r] |= balls[i].rows[r];
+    }
+    t.code(BALL_CLEAR.pc, pattern_sprite(joined, {0}, BALL_CLEAR.figures.adds), BALL_CLEAR.name, true);
 }
 
 void opaque_sprites(table& t) {
-    t.code(0x11428e, runs_sprite(star_runs(false)), "kill_star_set_0", true);
-    t.code(0x114446, runs_sprite(star_runs(true)), "kill_star_set_clear", true);
     const struct {
         uint32_t pc, rows, cols;
         std::vector<uint8_t> colours;
@@ -172,10 +173,17 @@ void opaque_sprites(table& t) {
         {0x1152ea, 9, 12, {0, 1, 3, 29, 30, 31, 49}, "scoring_coin_0"},
         {0x1153c4, 14, 20, {0, 3, 7, 27, 74}, "scoring_big_clock_0"}, {0x1155be, 7, 46, {0, 1, 31}, "scoring_stage_0"},
     };
-    for (const auto& m : members) t.code(m.pc, opaque_sprite(m.rows, m.cols, m.colours, 0), m.name, true);
-    for (uint32_t n = 0; n < 10; n++)
-        t.code(0x114662 + 156 * n, opaque_sprite(7, 10, {0, 1, 29}, n), "scoring_number_y", true);
-    t.code(0x114c7a, opaque_sprite(7, 10, {0}, 0), "scoring_number_y_clear");
+    for (const auto& m : members) {
+        auto colour = [&](uint32_t r, uint32_t c) { return m.colours[(r + c) % m.colours.size()]; };
+        t.code(m.pc, opaque_sprite(m.rows, m.cols, colour), m.name, true);
+    }
+    // Digit n: a top line in 1, a bar in 29 at column n, the rest 0; so a frame shows which
+    // digit it holds.
+    for (uint32_t n = 0; n < 10; n++) {
+        auto colour = [n](uint32_t r, uint32_t c) { return uint8_t(c == n ? 29 : r == 0 ? 1 : 0); };
+        t.code(0x114662 + 156 * n, opaque_sprite(7, 10, colour), "scoring_number_y", true);
+    }
+    t.code(0x114c7a, opaque_sprite(7, 10, [](uint32_t, uint32_t) { return uint8_t(0); }), "scoring_number_y_clear");
 }
 
 constexpr uint32_t CSD_NAME = 0x11b930;  // in the last bytes of the code area
@@ -221,6 +229,7 @@ void game_statics(table& t) {
     t.static_code_address(0x2214, CSD_NAME, "csd_devname");
     format_tables(t);
     opaque_sprites(t);
+    searched_sprites(t);
     t.static_code_address(0x250c, routine_pc(module_game, "os9fork"), "exec1");
     t.static_code_address(0x2512, routine_pc(module_game, "signal_handler"), "main");
     t.static_code_address(0x240a, routine_pc(module_game, "pt_coord"), "init_the_game");
