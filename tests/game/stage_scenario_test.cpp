@@ -305,6 +305,16 @@ TEST(StageScenario, ALevelStepReloadsTheStageFromTheDiscAndButton1StartsPlay) {
         EXPECT_EQ(fct_word(fct_b, 3), 0x78000400u);
         EXPECT_EQ(fct_word(fct_a, 4), 0xDB00003Fu);
         EXPECT_EQ(video_registers.plane_order, 0u);
+        // What the device made of them at the last field: plane A's colours from the
+        // context's palette, plane B's from the background's, plain decoding on B.
+        auto rgb = [](uint32_t table, uint32_t i) {
+            return uint32_t(guest_rb(table + 3 * i)) << 16 | guest_rb(table + 3 * i + 1) << 8 | guest_rb(table + 3 * i + 2);
+        };
+        uint32_t wrong = 0;
+        for (uint32_t i = 0; i < 128; i++)
+            wrong += (video_registers.clut[i] != rgb(C + G::palette, i)) + (video_registers.clut[128 + i] != rgb(PALETTE_156, i));
+        EXPECT_EQ(wrong, 0u) << "colour registers";
+        EXPECT_EQ(video_registers.plane[1].ddr, 0x400u);
 
         // The music: the sound map started once its first sector came, the stream still on.
         std::vector<lib_call> started;
