@@ -1,13 +1,18 @@
 // The stage start on the real kernel, CD, video, audio and pointer over a synthetic disc
-// with the stage's music, picture and data streams: the title screen under a pointer that
-// the front end's input poll moves each field, a push right with button 2 that steps a
-// level and reloads the stage from the disc (load_stage and load_all play their items),
-// the set-up and the title again over the loaded stage, button 1, and the start of play:
-// the music stream reaches the sound map, cd_mix starts it, and the display signal armed
-// last reaches the signal handler at the next field.
+// with the stage's music, picture and data streams, under a pointer that the front end's
+// input poll moves each field. From the title a push right with button 2 steps a level:
+// within the stage the reload's load_stage and load_all play the level's items; at level 9
+// the step goes into the next stage, and load_w_anim plays the loading picture and the
+// opening animation, which button 1 cuts short and, still held, keeps the next title waiting.
+// The set-up and the title run again over the loaded stage, button 1 starts play: the music
+// stream reaches the sound map, cd_mix starts it, and the display signal armed last reaches
+// the signal handler at the next field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "cdi/device_hooks.h"
@@ -33,11 +38,13 @@ using parts::stage_item;
 constexpr uint32_t PALETTE_152 = 0x390000, PALETTE_156 = 0x391000, ENDS_576 = 0x392000, EFFECTS_548 = 0x393000;
 constexpr uint32_t NAMES = 0x3e8000;
 constexpr uint32_t MUSIC_ITEM = 5, MUSIC_SECTORS = 90;
-// The level after the step (the loaders' S) and its entry of the level flag table (case 2).
-constexpr uint32_t LEVEL = 1, LEVEL_FLAGS = 0x1232;
+// Both level indexes the runs start play at have flags of case 2.
+constexpr uint32_t LEVEL_FLAGS = 0x1232;
 // The stage code block on the disc: its routine table and routines further in than the one
 // the fixture builds, routine i handing on to recording routine 11 - i.
 constexpr uint32_t LOADED_TABLE = 0x200, LOADED_ROUTINES = 0x600;
+// The opening animation's frames: a ring of three buffers in +108.
+constexpr uint32_t FRAMES = 12, FRAME_SECTORS = 7, FRAME_BYTES = 0x3f8c;
 
 std::vector<uint8_t> bytes(uint32_t seed, size_t n) {
     std::vector<uint8_t> v(n);
@@ -64,26 +71,48 @@ std::vector<uint8_t> effect_ends() {
     for (uint32_t k = 0; k < 16; k++) put32(v, 4 * k, 1152 * (k + 1));
     return v;
 }
-// The contents of the items that the loaders of level 1 play.
-const std::vector<uint8_t> STAGE_PALETTE = bztest::game_disc::palette_bytes(), BACK_PALETTE = bytes(2, 384),
-                           PICTURE = bytes(3, 2 * 2324), BACK_1 = bytes(4, 2 * 2324), BACK_2 = bytes(5, 2324),
-                           EFFECTS = bytes(6, 2 * 2324), MUSIC = parts::music_sector(bztest::game_disc::MUSIC_LEVEL);
+// The items of the stage's part S (level S of the stage): palettes, the stage picture,
+// the background in two buffers, the effects.
+struct part {
+    std::vector<uint8_t> palette, back_palette, picture, back_1, back_2, effects;
+};
+part part_of(uint32_t S) {
+    return {bytes(1 + 8 * S, 384), bytes(2 + 8 * S, 384),      bytes(3 + 8 * S, 2 * 2324),
+            bytes(4 + 8 * S, 2 * 2324), bytes(5 + 8 * S, 2324), bytes(6 + 8 * S, 2 * 2324)};
+}
+const std::vector<uint8_t> MUSIC = parts::music_sector(bztest::game_disc::MUSIC_LEVEL);
+// The loading picture: run-length coded, its first 20 lines 10 two-byte lines and 10 with a
+// rectangle (80 bytes); the animation's frames, each 20 two-byte lines in (40 bytes).
+constexpr uint32_t LOADING_SKIP = 80, FRAME_SKIP = 40;
+const std::vector<uint8_t> LOADING_PICTURE = parts::run_length_picture({20, 21, 100, 10, 184, 40});
+std::vector<uint8_t> frame(uint32_t k) { return parts::run_length_picture({22, uint8_t(23 + k), 40 + 10 * k, 140, 40, 40}); }
 
-// Stream 0 the music, stream 1 the stage palette with its picture (item 8S + 1), the
-// background with its palette (8S + 3) and the effects (8S + 6), stream 2 the data (4S).
+// Stream 0: the loading picture with its palette (item 0), the opening animation with its
+// palette (3), the music (5). Stream 1, for parts 0 and 1: the stage palette with its
+// picture (8S + 1), the background with its palette (8S + 3), the effects (8S + 6).
+// Stream 2: the data (4S) of both parts.
 bztest::disc_builder stage_disc() {
     bztest::game_disc::table t;
-    std::vector<stage_item> music(MUSIC_ITEM + 1), pictures(8 * LEVEL + 7), data(4 * LEVEL + 1);
+    std::vector<stage_item> music(MUSIC_ITEM + 1), pictures(8 + 7), data(4 + 1);
+    music[0].data = {bytes(7, 384)}, music[0].data_sectors = {1};
+    music[0].video = {LOADING_PICTURE}, music[0].video_sectors = {1}, music[0].record_end = true;
+    stage_item& anim = music[3];
+    anim.data = {bytes(8, 384)}, anim.data_sectors = {1};
+    for (uint32_t k = 0; k < FRAMES; k++) anim.video.push_back(frame(k)), anim.video_sectors.push_back(FRAME_SECTORS);
+    anim.video_sequence = {0x80, FRAME_SECTORS}, anim.record_end = true;
     stage_item& m = music[MUSIC_ITEM];
     m.audio = MUSIC, m.audio_count = MUSIC_SECTORS, m.record_end = true;
-    stage_item& p = pictures[8 * LEVEL + 1];
-    p.data = {STAGE_PALETTE}, p.data_sectors = {1}, p.video = {PICTURE}, p.video_sectors = {2};
-    stage_item& b = pictures[8 * LEVEL + 3];
-    b.data = {BACK_PALETTE}, b.data_sectors = {1}, b.video = {BACK_1, BACK_2}, b.video_sectors = {2, 1};
-    stage_item& e = pictures[8 * LEVEL + 6];
-    e.video = {EFFECTS}, e.video_sectors = {2};
-    stage_item& d = data[4 * LEVEL];
-    d.data = {loaded_block(), effect_ends()}, d.data_sectors = {1, 1};
+    for (uint32_t S : {0u, 1u}) {
+        const part k = part_of(S);
+        stage_item& p = pictures[8 * S + 1];
+        p.data = {k.palette}, p.data_sectors = {1}, p.video = {k.picture}, p.video_sectors = {2};
+        stage_item& b = pictures[8 * S + 3];
+        b.data = {k.back_palette}, b.data_sectors = {1}, b.video = {k.back_1, k.back_2}, b.video_sectors = {2, 1};
+        stage_item& e = pictures[8 * S + 6];
+        e.video = {k.effects}, e.video_sectors = {2};
+        stage_item& d = data[4 * S];
+        d.data = {loaded_block(), effect_ends()}, d.data_sectors = {1, 1};
+    }
     parts::stage_stream(t, "m1.rt", "m1_musics.map", music, 3);
     parts::stage_stream(t, "p1.rt", "p1_pictrs.map", pictures, 4);
     parts::stage_stream(t, "d1.rtf", "d1_stgdata.map", data, 5);
@@ -106,40 +135,64 @@ bool holds(uint32_t at, const std::vector<uint8_t>& want) {
     return true;
 }
 
-// The pointer, each field: still until the title loop has centred it twice, then pushed
-// right with button 2 held for three fields; still until the stage is loaded and the title
-// loop has centred it twice again, then button 1 for two fields. What the title showed then
-// is noted.
+// The pointer, each field, by steps: a step begins once the nth call to its pc has been
+// made (any time for pc 0) and the title loop has centred the pointer that many times
+// since; it holds its input until the nth call to its end pc (none for 0) and then for its
+// fields. When a step begins, the display starts of both planes and the start of +108 (the
+// animation's ring, the title's picture) are noted.
+struct step {
+    uint32_t pc;
+    size_t nth, centrings;
+    input_state_t input;
+    uint32_t until_pc;
+    size_t until_nth;
+    int fields;
+};
 struct pointer_script {
-    enum { first_title, pushing, reloading, pressing, done } phase = first_title;
+    std::vector<step> steps;
+    size_t current = 0, scanned = 0;
+    bool holding = false;
     int fields = 0;
-    size_t scanned = 0, centred = 0;  // the calls looked at, the title's centrings among them
-    bool loaded = false;
-    uint32_t second_title_start = 0;
-    bool second_title_picture = false;
+    std::map<uint32_t, std::vector<size_t>> at;  // where the steps' pcs were called
+    std::vector<size_t> centred;                // where the title loop centred the pointer
+    std::vector<size_t> begun, ended;            // the calls made when each step began and ended
+    std::vector<std::pair<uint32_t, uint32_t>> starts;
+    std::vector<std::vector<uint8_t>> pictures;
 } script;
+
+// Where the nth call to pc was made (SIZE_MAX while it is not; 0 for pc 0).
+size_t nth_call(uint32_t pc, size_t n) {
+    if (!pc) return 0;
+    const std::vector<size_t>& v = script.at[pc];
+    return v.size() >= n ? v[n - 1] : SIZE_MAX;
+}
 
 void scripted_input() {
     pointer_script& s = script;
     for (; s.scanned < w().calls.size(); s.scanned++) {
         const lib_call& c = w().calls[s.scanned];
-        if (c.pc == sp::load_all) s.loaded = true, s.centred = 0;
-        if (c.pc == lib::pt_pos && c.d1 == uint32_t(CX)) s.centred++;
+        if (s.at.count(c.pc)) s.at[c.pc].push_back(s.scanned);
+        if (c.pc == lib::pt_pos && c.d1 == uint32_t(CX)) s.centred.push_back(s.scanned);
     }
     input_state = {};
-    if (s.phase == pointer_script::first_title && s.centred >= 2) s.phase = pointer_script::pushing;
-    if (s.phase == pointer_script::reloading && s.loaded && s.centred >= 2) {
-        s.phase = pointer_script::pressing;
-        s.second_title_start = display_start(guest_rl(C + G::lct_a));
-        s.second_title_picture = holds(BUF108, PICTURE);
+    if (s.current >= s.steps.size()) return;
+    const step& k = s.steps[s.current];
+    if (!s.holding) {
+        size_t from = nth_call(k.pc, k.nth);
+        if (from == SIZE_MAX) return;
+        size_t since = size_t(s.centred.end() - std::lower_bound(s.centred.begin(), s.centred.end(), from));
+        if (since < k.centrings) return;
+        s.holding = true, s.fields = 0;
+        s.begun.push_back(w().calls.size());
+        s.starts.push_back({display_start(guest_rl(C + G::lct_a)), display_start(guest_rl(C + G::lct_b))});
+        s.pictures.emplace_back(3 * FRAME_BYTES);
+        for (uint32_t i = 0; i < 3 * FRAME_BYTES; i++) s.pictures.back()[i] = guest_rb(BUF108 + i);
     }
-    if (s.phase == pointer_script::pushing) {
-        input_state.dx = 6, input_state.button2 = 1;
-        if (++s.fields == 3) s.phase = pointer_script::reloading, s.fields = 0;
-    } else if (s.phase == pointer_script::pressing) {
-        input_state.button1 = 1;
-        if (++s.fields == 2) s.phase = pointer_script::done;
-    }
+    input_state = k.input;
+    if (k.until_pc && nth_call(k.until_pc, k.until_nth) == SIZE_MAX) return;
+    if (++s.fields < k.fields) return;
+    s.holding = false, s.current++;
+    s.ended.push_back(w().calls.size());
 }
 
 void record_and_run(std::initializer_list<uint32_t> pcs) {
@@ -149,23 +202,28 @@ void record_and_run(std::initializer_list<uint32_t> pcs) {
     }
 }
 
-void start_machine(const std::string& dir) {
+// Player 0 on stage 1 at the given level, allowed up to stage 3; a second player in play,
+// whom the reload hides; three doors. The pointer follows the steps.
+void start_machine(const std::string& dir, uint16_t level, std::vector<step> steps) {
     gametest::run_library();
-    record_and_run({sp::load_stage, sp::load_all, sp::fade, sp::unfade, fp::cd_dat, fp::cd_play, fp::cd_clut,
-                    fp::cd_av_v, fp::cd_smap, fl::sm_out, fl::sigmask, fl::dc_ssig});
-    // The rooms, the panel and the stage rules answer as stand-ins.
+    record_and_run({sp::load_stage, sp::load_all, sp::load_w_anim, sp::loading_screen, sp::fade, sp::unfade,
+                    sp::ds_abort, fp::cd_dat, fp::cd_play, fp::cd_clut, fp::cd_av_v, fp::cd_mul_bkg, fp::cd_anim,
+                    fp::cd_smap, fl::sm_out, fl::sigmask, fl::dc_ssig});
+    // The rooms, the panel, the stage rules and the texts answer as stand-ins.
     stub({sp::init_floor_map, sp::init_doors, sp::elev_switch, sp::player_clut_change, sp::quenly_hat_spit,
           sp::sfb_eegg_det, sp::jump_coll_det, sp::room_coll_det, sp::scoring, sp::puzzle, sp::open_level,
-          sp::gh_save, sp::exit_bz, sp::load_w_anim, sp::load_min});
+          sp::gh_save, sp::exit_bz, sp::load_min, sp::alphablit});
     w().answers[sp::bz_error] = [](const lib_call&) { return answer{0, true}; };
     flowtest::start_devices(dir, stage_disc());
     // The module's data: cd_play's kinds (no buffer, video, audio, data), the pass variants
-    // by level case, the level's flags.
+    // by level case, the flags of the level indexes play starts at, the loading screen's
+    // months (January's rule block, then the empty one).
     const uint32_t kinds[4] = {0x101362, 0x101376, 0x101386, 0x101396};
     for (uint32_t i = 0; i < 4; i++) guest_ww(0x1013c6 + 2 * i, uint16_t(kinds[i] - 0x1013c6));
     const uint32_t variants[5] = {0x10799e, 0x10799e, 0x1079c2, 0x10799e, 0x10799e};
     pass_table(variants);
-    guest_ww(st(S::level_flag_table) + 2 * LEVEL, LEVEL_FLAGS);
+    for (uint32_t index : {1u, 10u}) guest_ww(st(S::level_flag_table) + 2 * index, LEVEL_FLAGS);
+    for (uint32_t m = 0; m < 12; m++) guest_ww(0x108086 + 2 * m, uint16_t((m ? 0x10809e : 0x107ef6) - 0x108086));
     // The stage as the fixture builds it, in buffers the disc's items fit.
     const std::pair<uint32_t, uint32_t> longs[] = {
         {G::display_buffer_1, BUF108}, {G::display_buffer_2, BUF112}, {G::picture_b, BUF116},
@@ -177,17 +235,18 @@ void start_machine(const std::string& dir) {
     build_stage({});
     guest_wl(C + G::music_item, MUSIC_ITEM);
     for (uint32_t i = 0; i < 384; i++) guest_wb(C + G::palette + i, uint8_t(i * 5));
-    // Player 0 on stage 1, level 0, allowed up to stage 3; a second player in play, whom the
-    // reload hides; three doors.
     guest_ww(rec(0) + game::pr::stage, 1);
+    guest_ww(rec(0) + game::pr::stage_in_level, level);
     guest_ww(rec(0) + game::pr::top_stage, 3);
     guest_ww(rec(0) + game::pr::top_level, 5);
-    guest_ww(rec(1) + game::pr::stage, 2);
+    guest_ww(rec(1) + game::pr::stage, 3);
     guest_ww(rec(1) + game::pr::stage_in_level, 4);
     guest_ww(C + G::second_player, 1);
     guest_ww(C + G::open_door_count, 3);
 
     script = {};
+    script.steps = std::move(steps);
+    for (const step& k : script.steps) script.at[k.pc], script.at[k.until_pc];
     device_front.poll_input = scripted_input;
 }
 
@@ -224,143 +283,221 @@ std::vector<call> handlers(uint32_t record_0, uint32_t record_1) {
     return v;
 }
 
-TEST(StageScenario, ALevelStepReloadsTheStageFromTheDiscAndButton1StartsPlay) {
+// The calls to pcs as expected, load_stage's D1 (which it does not take) left out.
+void expect_loads(const std::set<uint32_t>& pcs, const std::vector<call>& want, std::vector<uint64_t>& seen) {
+    std::vector<call> v = trace(pcs, want);
+    for (call& c : v)
+        if (c.pc == sp::load_stage) c.d1 = 0;
+    expect_same(v, want, seen);
+}
+
+// init_the_game(ctx, 0) through the steps, then a field: the stage started on the given
+// stage and level with part S loaded. The calls but the deferred-call polls go to seen.
+void start_and_check(uint32_t stage, uint32_t level, std::vector<uint64_t>& seen) {
+    const uint32_t S = level;
+    const part k = part_of(S);
+    start_up();
+    const uint32_t path = guest_rl(C), fct_a = guest_rl(C + G::fct_a), fct_b = guest_rl(C + G::fct_b);
+    const uint32_t sound_buffer = guest_rl(guest_rl(C + G::sound_map) + 10);
+    size_t from = w().calls.size();
+
+    // Only the low word of D1 is resume.
+    EXPECT_EQ(bztest::call_c(sp::init_the_game, {C, 0xffff0000}, 400'000'000), 0u);
+    const uint32_t armed_at = display_field_count;
+    EXPECT_EQ(guest_rl(flowtest::SIGNALS_100), 0u) << "no display signal before the next field";
+    for (int i = 0; i < 20 && display_field_count < armed_at + 2; i++) bztest::call_c(sp::tsleep, {1});
+    EXPECT_EQ(script.current, script.steps.size()) << "every step of the pointer taken";
+    EXPECT_EQ(guest_rl(flowtest::SIGNALS_100), 1u);
+    EXPECT_EQ(guest_rl(flowtest::LAST_100_FIELD), armed_at + 1) << "signal 0x100 at the next field";
+
+    // Both set-ups call every handler, the second one through the block the disc brought.
+    std::set<uint32_t> handler_pcs = {PLAYER_ROUTINE_PC};
+    for (uint32_t i = 0; i < 12; i++) handler_pcs.insert(stage_routine_pc(i));
+    for (uint32_t i = 0; i < 7; i++) handler_pcs.insert(object_pc(i));
+    std::vector<call> both = handlers(3, 0), second = handlers(8, 11);
+    both.insert(both.end(), second.begin(), second.end());
+    expect_trace(handler_pcs, both, "handlers");
+    EXPECT_EQ(guest_rl(C + G::transformed_handler), BLK556 + LOADED_ROUTINES) << "id 4";
+    EXPECT_EQ(guest_rl(C + G::transformed_handler_12), BLK556 + LOADED_ROUTINES + 8) << "id 7";
+    // The music, the first pass of the level's case, the panel, the stage rule.
+    expect_trace({sp::sfb_eegg_det, sp::jump_coll_det, sp::room_coll_det, sp::scoring, sp::puzzle, fp::cd_smap},
+                 {{fp::cd_smap, 0, MUSIC_ITEM, {sound_buffer, 0, 0}},
+                  {sp::sfb_eegg_det, C, 0, {0, 1}},
+                  {sp::jump_coll_det, C, LEVEL_FLAGS, {1}},
+                  {sp::room_coll_det, C, 0, {0, 1}},
+                  {sp::scoring, 1, 1, {0}},
+                  {sp::puzzle, C, 0, {}}},
+                 "start of play");
+
+    // The title came back on the loaded stage picture, plane A 20 lines into it.
+    ASSERT_FALSE(script.starts.empty());
+    EXPECT_EQ(script.starts.back().first, (0x40000000 | BUF108) + 7680) << "the last title";
+    EXPECT_TRUE(std::equal(k.picture.begin(), k.picture.end(), script.pictures.back().begin()));
+    // The loaded data, palettes, background and effects.
+    EXPECT_TRUE(holds(PALETTE_152, k.palette));
+    EXPECT_TRUE(holds(PALETTE_156, k.back_palette));
+    EXPECT_TRUE(holds(BUF116, k.back_1));
+    EXPECT_TRUE(holds(BUF144, k.back_2));
+    EXPECT_TRUE(holds(EFFECTS_548, k.effects));
+    EXPECT_TRUE(holds(ENDS_576, effect_ends()));
+    EXPECT_TRUE(holds(BLK556, loaded_block()));
+    for (uint32_t i = 0; i <= 16; i++)
+        EXPECT_EQ(guest_rl(C + G::afx_table + 4 * i), EFFECTS_548 + 1152 * i) << "effect table " << i;
+    // Both display buffers cleared for play.
+    bool clear = true;
+    for (uint32_t a = BUF108; a < BUF112 + 0x1a400; a++) clear = clear && guest_rb(a) == 0;
+    EXPECT_TRUE(clear);
+
+    // The display: plane A on buffer 2 from its first line, plane B on the background 20
+    // lines in, plain decoding on B, plane order 0 last on A, plane A at full weight.
+    EXPECT_EQ(display_start(guest_rl(C + G::lct_a)), 0x40000000 | BUF112);
+    EXPECT_EQ(display_start(guest_rl(C + G::lct_b)), (0x40000000 | BUF116) + 7680);
+    EXPECT_EQ(fct_word(fct_a, 3), 0xC2000000u);
+    EXPECT_EQ(fct_word(fct_b, 3), 0x78000400u);
+    EXPECT_EQ(fct_word(fct_a, 4), 0xDB00003Fu);
+    EXPECT_EQ(video_registers.plane_order, 0u);
+    // What the device made of them at the last field: plane A's colours from the
+    // context's palette, plane B's from the background's, plain decoding on B.
+    auto rgb = [](uint32_t table, uint32_t i) {
+        return uint32_t(guest_rb(table + 3 * i)) << 16 | guest_rb(table + 3 * i + 1) << 8 | guest_rb(table + 3 * i + 2);
+    };
+    uint32_t wrong = 0;
+    for (uint32_t i = 0; i < 128; i++)
+        wrong += (video_registers.clut[i] != rgb(C + G::palette, i)) + (video_registers.clut[128 + i] != rgb(PALETTE_156, i));
+    EXPECT_EQ(wrong, 0u) << "colour registers";
+    EXPECT_EQ(video_registers.plane[1].ddr, 0x400u);
+
+    // The music: the sound map started once its first sector came, the stream still on.
+    std::vector<lib_call> started;
+    for (size_t i = from; i < w().calls.size(); i++)
+        if (w().calls[i].pc == fl::sm_out) started.push_back(w().calls[i]);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].d0, guest_rl(C + 4));
+    EXPECT_EQ(started[0].d1, guest_rw(guest_rl(C + G::sound_map)));
+    EXPECT_EQ(guest_rb(C + G::sound_start), 0u);
+    EXPECT_TRUE(holds(sound_buffer, std::vector<uint8_t>(MUSIC.begin(), MUSIC.begin() + 2304)));
+    EXPECT_EQ(guest_rb(st(S::cd_busy)), 1u);
+    // The signal request, masked, after the sound map's start.
+    size_t start = from;
+    while (start < w().calls.size() && w().calls[start].pc != fl::sm_out) start++;
+    std::vector<uint32_t> tail;
+    for (size_t i = start; i < w().calls.size(); i++) {
+        const lib_call& c = w().calls[i];
+        if (c.pc == fl::sigmask) tail.push_back(c.d0);
+        if (c.pc != fl::dc_ssig) continue;
+        tail.push_back(c.d1);
+        EXPECT_EQ(c.d0, path);
+        EXPECT_EQ(c.s[0], 0u);
+    }
+    EXPECT_EQ(tail, (std::vector<uint32_t>{1, 0x100, 0}));
+
+    // The state words.
+    const struct {
+        uint32_t offset, value;
+    } words[] = {{G::late_count, 0},      {G::switch_hold, 0},    {G::elevator_pattern, 1}, {G::shown_buffer, 1},
+                 {G::flip_count, 1},      {G::field_count, 0},    {G::frame_ready, 0},      {G::frame_due, 1},
+                 {G::game_phase, 0},      {G::pause_state, 1},    {G::top_exit_armed, 0},   {G::second_player, 1},
+                 {G::open_door_count, 0}, {rec(0) - C, stage},    {rec(0) - C + 2, level},  {rec(1) - C, 3},
+                 {rec(1) - C + 2, 4}};
+    for (auto [o, v] : words) EXPECT_EQ(guest_rw(C + o), v) << "+" << o;
+    EXPECT_EQ(guest_rl(C + G::switch_pending), 0u);
+    EXPECT_EQ(guest_rb(rec(0) + game::pr::anim), 0u);
+    EXPECT_EQ(guest_rw(PLAYER_OBJ + 282), 7u);
+    EXPECT_EQ(guest_rw(PLAYER_OBJ + 286), 0u);
+    EXPECT_EQ(guest_rl(PLAYER_OBJ), POINTER_READER);
+    // The calls but the deferred-call polls, whose number follows where the play signals
+    // landed.
+    for (const lib_call& c : w().calls)
+        if (c.pc != lib::ds_dispatch_execute) seen.push_back(uint64_t(c.pc) << 32 | c.d0), seen.push_back(c.d1);
+}
+
+const input_state_t PUSH_RIGHT{6, 0, 0, 1, 0}, BUTTON_1{0, 0, 1, 0, 0};
+
+// Both ways from stage 1 at the given level through the steps to play on stage, level;
+// then the path's own checks.
+template <class Checks>
+void run_path(uint16_t level, const std::vector<step>& steps, uint32_t stage, uint32_t level_after, Checks checks) {
     bztest::temp_dir dir;
-    bztest::both_ways_seen([&] {
-        gametest::prepare();
-        start_machine(dir.path);
-    }, [](std::vector<uint64_t>& seen) {
-        start_up();
-        const uint32_t path = guest_rl(C), fct_a = guest_rl(C + G::fct_a), fct_b = guest_rl(C + G::fct_b);
-        const uint32_t sound_buffer = guest_rl(guest_rl(C + G::sound_map) + 10);
-        size_t from = w().calls.size();
+    bztest::both_ways_seen(
+        [&] {
+            gametest::prepare();
+            start_machine(dir.path, level, steps);
+        },
+        [&](std::vector<uint64_t>& seen) {
+            start_and_check(stage, level_after, seen);
+            checks(seen);
+        },
+        bztest::end_state::may_differ);
+}
 
-        // Only the low word of D1 is resume.
-        EXPECT_EQ(bztest::call_c(sp::init_the_game, {C, 0xffff0000}, 400'000'000), 0u);
-        const uint32_t armed_at = display_field_count;
-        EXPECT_EQ(guest_rl(flowtest::SIGNALS_100), 0u) << "no display signal before the next field";
-        for (int i = 0; i < 20 && display_field_count < armed_at + 2; i++) bztest::call_c(sp::tsleep, {1});
-        EXPECT_EQ(script.phase, pointer_script::done);
-        EXPECT_EQ(guest_rl(flowtest::SIGNALS_100), 1u);
-        EXPECT_EQ(guest_rl(flowtest::LAST_100_FIELD), armed_at + 1) << "signal 0x100 at the next field";
-
-        // The loads, the plays and the fades in order.
-        std::vector<call> loads = trace({sp::load_stage, sp::load_all, sp::fade, sp::unfade});
-        for (call& c : loads)
-            if (c.pc == sp::load_stage) c.d1 = 0;  // load_stage takes D0 alone
-        expect_same(loads,
-                    {{sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}},                          // the title
-                     {sp::fade, 2, 2, {}}, {sp::load_stage, 0, 0, {}}, {sp::fade, 1, 2, {}},  // the step
-                     {sp::load_all, 0, 0, {}}, {sp::fade, 2, 2, {}},                        // the reload
-                     {sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}}},                         // the title again
-                    seen);
-        expect_trace({fp::cd_dat, fp::cd_play, fp::cd_clut, fp::cd_av_v, fp::cd_smap},
-                     {{fp::cd_dat, 2, 4 * LEVEL, {BLK556, ENDS_576}},
-                      {fp::cd_play, 1, 0x100, {8 * LEVEL + 6, EFFECTS_548, 0, 0}},
-                      {fp::cd_clut, 1, 8 * LEVEL + 1, {PALETTE_152, BUF108, 0}},
-                      {fp::cd_av_v, 1, 8 * LEVEL + 3, {PALETTE_156, BUF116, BUF144}},
-                      {fp::cd_smap, 0, MUSIC_ITEM, {sound_buffer, 0, 0}}},
+TEST(StageScenario, ALevelStepWithinTheStageReloadsItWithLoadAll) {
+    // Pushed right once the title loop runs; button 1 once it runs again after the load.
+    const std::vector<step> steps = {{0, 0, 2, PUSH_RIGHT, 0, 0, 3}, {sp::load_all, 1, 2, BUTTON_1, 0, 0, 2}};
+    run_path(0, steps, 1, 1, [](std::vector<uint64_t>& seen) {
+        expect_loads({sp::load_stage, sp::load_all, sp::load_w_anim, sp::fade, sp::unfade},
+                     {{sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}},                          // the title
+                      {sp::fade, 2, 2, {}}, {sp::load_stage, 0, 0, {}}, {sp::fade, 1, 2, {}},  // the step
+                      {sp::load_all, 0, 0, {}}, {sp::fade, 2, 2, {}},                        // the reload
+                      {sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}}},                         // the title again
+                     seen);
+        expect_trace({fp::cd_dat, fp::cd_play, fp::cd_clut, fp::cd_av_v, fp::cd_mul_bkg, fp::cd_anim},
+                     {{fp::cd_dat, 2, 4, {BLK556, ENDS_576}},
+                      {fp::cd_play, 1, 0x100, {14, EFFECTS_548, 0, 0}},
+                      {fp::cd_clut, 1, 9, {PALETTE_152, BUF108, 0}},
+                      {fp::cd_av_v, 1, 11, {PALETTE_156, BUF116, BUF144}}},
                      "plays");
-        // Both set-ups call every handler, the second one through the block the disc brought.
-        std::set<uint32_t> handler_pcs = {PLAYER_ROUTINE_PC};
-        for (uint32_t i = 0; i < 12; i++) handler_pcs.insert(stage_routine_pc(i));
-        for (uint32_t i = 0; i < 7; i++) handler_pcs.insert(object_pc(i));
-        std::vector<call> both = handlers(3, 0), second = handlers(8, 11);
-        both.insert(both.end(), second.begin(), second.end());
-        expect_trace(handler_pcs, both, "handlers");
-        EXPECT_EQ(guest_rl(C + G::transformed_handler), BLK556 + LOADED_ROUTINES) << "id 4";
-        EXPECT_EQ(guest_rl(C + G::transformed_handler_12), BLK556 + LOADED_ROUTINES + 8) << "id 7";
-        // The first pass of the level's case, the panel, the stage rule.
-        expect_trace({sp::sfb_eegg_det, sp::jump_coll_det, sp::room_coll_det, sp::scoring, sp::puzzle},
-                     {{sp::sfb_eegg_det, C, 0, {0, 1}},
-                      {sp::jump_coll_det, C, LEVEL_FLAGS, {1}},
-                      {sp::room_coll_det, C, 0, {0, 1}},
-                      {sp::scoring, 1, 1, {0}},
-                      {sp::puzzle, C, 0, {}}},
-                     "start of play");
+        EXPECT_TRUE(w().calls_to(sp::open_level).empty());
+    });
+}
 
-        // The title came back on the loaded stage picture, plane A 20 lines into it.
-        EXPECT_TRUE(script.second_title_picture);
-        EXPECT_EQ(script.second_title_start, (0x40000000 | BUF108) + 7680);
-        // The loaded data, palettes, pictures and effects.
-        EXPECT_TRUE(holds(PALETTE_152, STAGE_PALETTE));
-        EXPECT_TRUE(holds(PALETTE_156, BACK_PALETTE));
-        EXPECT_TRUE(holds(BUF116, BACK_1));
-        EXPECT_TRUE(holds(BUF144, BACK_2));
-        EXPECT_TRUE(holds(EFFECTS_548, EFFECTS));
-        EXPECT_TRUE(holds(ENDS_576, effect_ends()));
-        EXPECT_TRUE(holds(BLK556, loaded_block()));
-        for (uint32_t k = 0; k <= 16; k++)
-            EXPECT_EQ(guest_rl(C + G::afx_table + 4 * k), EFFECTS_548 + 1152 * k) << "effect table " << k;
-        // Both display buffers cleared for play.
-        bool clear = true;
-        for (uint32_t a = BUF108; a < BUF112 + 0x1a400; a++) clear = clear && guest_rb(a) == 0;
-        EXPECT_TRUE(clear);
-
-        // The display: plane A on buffer 2 from its first line, plane B on the background 20
-        // lines in, plain decoding on B, plane order 0 last on A, plane A at full weight.
-        EXPECT_EQ(display_start(guest_rl(C + G::lct_a)), 0x40000000 | BUF112);
-        EXPECT_EQ(display_start(guest_rl(C + G::lct_b)), (0x40000000 | BUF116) + 7680);
-        EXPECT_EQ(fct_word(fct_a, 3), 0xC2000000u);
-        EXPECT_EQ(fct_word(fct_b, 3), 0x78000400u);
-        EXPECT_EQ(fct_word(fct_a, 4), 0xDB00003Fu);
-        EXPECT_EQ(video_registers.plane_order, 0u);
-        // What the device made of them at the last field: plane A's colours from the
-        // context's palette, plane B's from the background's, plain decoding on B.
-        auto rgb = [](uint32_t table, uint32_t i) {
-            return uint32_t(guest_rb(table + 3 * i)) << 16 | guest_rb(table + 3 * i + 1) << 8 | guest_rb(table + 3 * i + 2);
-        };
-        uint32_t wrong = 0;
-        for (uint32_t i = 0; i < 128; i++)
-            wrong += (video_registers.clut[i] != rgb(C + G::palette, i)) + (video_registers.clut[128 + i] != rgb(PALETTE_156, i));
-        EXPECT_EQ(wrong, 0u) << "colour registers";
-        EXPECT_EQ(video_registers.plane[1].ddr, 0x400u);
-
-        // The music: the sound map started once its first sector came, the stream still on.
-        std::vector<lib_call> started;
-        for (size_t i = from; i < w().calls.size(); i++)
-            if (w().calls[i].pc == fl::sm_out) started.push_back(w().calls[i]);
-        ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].d0, guest_rl(C + 4));
-        EXPECT_EQ(started[0].d1, guest_rw(guest_rl(C + G::sound_map)));
-        EXPECT_EQ(guest_rb(C + G::sound_start), 0u);
-        EXPECT_TRUE(holds(sound_buffer, std::vector<uint8_t>(MUSIC.begin(), MUSIC.begin() + 2304)));
-        EXPECT_EQ(guest_rb(st(S::cd_busy)), 1u);
-        // The signal request, masked, after the sound map's start.
-        std::vector<uint32_t> tail;
-        size_t start = from;
-        while (start < w().calls.size() && w().calls[start].pc != fl::sm_out) start++;
-        for (size_t i = start; i < w().calls.size(); i++) {
-            const lib_call& c = w().calls[i];
-            if (c.pc == fl::sigmask) tail.push_back(c.d0);
-            if (c.pc != fl::dc_ssig) continue;
-            tail.push_back(c.d1);
-            EXPECT_EQ(c.d0, path);
-            EXPECT_EQ(c.s[0], 0u);
+TEST(StageScenario, AStepIntoTheNextStagePlaysTheOpeningAnimationThatAButtonCutsShort) {
+    // Pushed right at level 9; button 1 from the animation's start until three fields after
+    // the next title has faded in; button 1 again once its loop runs.
+    const std::vector<step> steps = {{0, 0, 2, PUSH_RIGHT, 0, 0, 3},
+                                     {fp::cd_anim, 1, 0, BUTTON_1, sp::unfade, 3, 3},
+                                     {sp::unfade, 3, 2, BUTTON_1, 0, 0, 2}};
+    run_path(9, steps, 2, 0, [](std::vector<uint64_t>& seen) {
+        expect_loads({sp::load_stage, sp::load_all, sp::load_w_anim, sp::fade, sp::unfade, sp::open_level,
+                      sp::loading_screen},
+                     {{sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}},  // the title
+                      {sp::fade, 2, 2, {}}, {sp::open_level, 2, 1, {1}}, {sp::load_stage, 0, 0, {}},
+                      {sp::fade, 1, 2, {}}, {sp::open_level, 2, 1, {1}},  // into stage 2
+                      {sp::load_w_anim, 0, 0, {}}, {sp::fade, 1, 2, {}}, {sp::loading_screen, 2, 2, {}},
+                      {sp::unfade, 2, 2, {}}, {sp::fade, 2, 2, {}},  // the animation
+                      {sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}}},  // the title again
+                     seen);
+        expect_trace({fp::cd_dat, fp::cd_play, fp::cd_clut, fp::cd_av_v, fp::cd_mul_bkg, fp::cd_anim},
+                     {{fp::cd_dat, 2, 0, {BLK556, ENDS_576}},
+                      {fp::cd_play, 1, 0x100, {6, EFFECTS_548, 0, 0}},
+                      {fp::cd_mul_bkg, 0, 0, {PALETTE_152, BUF140, 0}},
+                      {fp::cd_clut, 0, 3, {PALETTE_152, BUF108, 0}},
+                      {fp::cd_anim, 0, 3, {BUF108, 0, 0}},
+                      {fp::cd_clut, 1, 1, {PALETTE_152, BUF108, 0}},
+                      {fp::cd_av_v, 1, 3, {PALETTE_156, BUF116, BUF144}}},
+                     "plays");
+        // The date line of 1996-01-01 on the headless clock: January's text.
+        expect_trace({sp::alphablit}, {{sp::alphablit, FONT572, BUF112 + 57717, {0x108fc8, 0}}}, "date line");
+        // While the animation played, plane B showed the loading picture and plane A a
+        // frame of the ring, each 20 lines in.
+        ASSERT_GE(script.starts.size(), 2u);
+        EXPECT_EQ(script.starts[1].second, (0x40000000 | BUF140) + LOADING_SKIP);
+        uint32_t a = script.starts[1].first - 0x40000000 - FRAME_SKIP - BUF108;
+        EXPECT_TRUE(a % FRAME_BYTES == 0 && a / FRAME_BYTES < 3) << std::hex << script.starts[1].first;
+        // The button stopped the play early: ds_abort right after the animation started,
+        // and the last three frames never reached the ring.
+        std::vector<call> stops = trace({sp::ds_abort, fp::cd_anim});
+        ASSERT_EQ(stops.size(), 2u);
+        EXPECT_EQ(stops[0].pc, fp::cd_anim);
+        EXPECT_EQ(stops[1].pc, sp::ds_abort);
+        for (uint32_t f = FRAMES - 3; f < FRAMES; f++) {
+            std::vector<uint8_t> want = frame(f);
+            EXPECT_FALSE(std::equal(want.begin(), want.end(), script.pictures[2].begin() + f % 3 * FRAME_BYTES)) << f;
         }
-        EXPECT_EQ(tail, (std::vector<uint32_t>{1, 0x100, 0}));
-
-        // The state words.
-        const struct {
-            uint32_t offset, value;
-        } words[] = {{G::late_count, 0},        {G::switch_hold, 0},       {G::elevator_pattern, 1},
-                     {G::shown_buffer, 1},      {G::flip_count, 1},        {G::field_count, 0},
-                     {G::frame_ready, 0},       {G::frame_due, 1},         {G::game_phase, 0},
-                     {G::pause_state, 1},       {G::top_exit_armed, 0},    {G::second_player, 1},
-                     {G::open_door_count, 0},   {rec(0) - C, 1},           {rec(0) - C + 2, LEVEL},
-                     {rec(1) - C, 2},           {rec(1) - C + 2, 4}};
-        for (auto [o, v] : words) EXPECT_EQ(guest_rw(C + o), v) << "+" << o;
-        EXPECT_EQ(guest_rl(C + G::switch_pending), 0u);
-        EXPECT_EQ(guest_rb(rec(0) + game::pr::anim), 0u);
-        EXPECT_EQ(guest_rw(PLAYER_OBJ + 282), 7u);
-        EXPECT_EQ(guest_rw(PLAYER_OBJ + 286), 0u);
-        EXPECT_EQ(guest_rl(PLAYER_OBJ), POINTER_READER);
-        // The calls but the deferred-call polls, whose number follows where the play
-        // signals landed.
-        for (const lib_call& c : w().calls)
-            if (c.pc != lib::ds_dispatch_execute) seen.push_back(uint64_t(c.pc) << 32 | c.d0), seen.push_back(c.d1);
-        seen.push_back(armed_at);
-    }, bztest::end_state::may_differ);
+        // The held button kept the next title's loop waiting until it was let go.
+        ASSERT_EQ(script.ended.size(), 3u);
+        for (size_t i = script.begun[1]; i < script.ended[1]; i++)
+            EXPECT_FALSE(w().calls[i].pc == lib::pt_pos && w().calls[i].d1 == uint32_t(CX)) << i;
+    });
 }
 
 }  // namespace
