@@ -45,6 +45,8 @@ struct rectangle {
     uint32_t x, y, w, h;
 };
 std::vector<uint8_t> plain_picture(const rectangle& r, uint32_t lines = 280);
+// The stage's background, behind the doors and the player.
+constexpr rectangle STAGE_BACKGROUND = {32, 33, 64, 60, 96, 80};
 std::vector<uint8_t> run_length_picture(const rectangle& r, uint32_t lines = 280);
 
 // One item of a stage stream: its buffers' contents on the data and video chains of one

@@ -593,7 +593,7 @@ void stage_one(table& t) {
     s1[1].data = {pal}, s1[1].data_sectors = {1};
     s1[1].video = {plain_picture({STAGE_PICTURE_COLOUR, 31, 0, 0, 0, 0})}, s1[1].video_sectors = {47};
     s1[3].data = {pal}, s1[3].data_sectors = {1};
-    s1[3].video = {plain_picture({32, 33, 64, 60, 96, 80}), {}}, s1[3].video_sectors = {47, 29};
+    s1[3].video = {plain_picture(STAGE_BACKGROUND), {}}, s1[3].video_sectors = {47, 29};
     s1[6].video_sectors = {74};
     // Stream 2: the stage data (item 0): the stage code block, then the effects' end
     // offsets, the layout and the easter-egg block.

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,32 @@ const std::vector<run_def>& runs() {
 std::vector<uint8_t> read_bytes(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::vector<traced> traced_calls(const std::string& log) {
+    std::vector<traced> v;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        char name[64];
+        unsigned pc, a7, d0, d1;
+        if (std::sscanf(line.c_str(), "call %x %63s a7=%x d0=%x d1=%x", &pc, name, &a7, &d0, &d1) == 5)
+            v.push_back({name, d0, d1});
+    }
+    return v;
+}
+
+std::vector<int16_t> wav_samples(const fs::path& p) {
+    std::vector<uint8_t> w = read_bytes(p);
+    auto le32 = [&](size_t at) {
+        return uint32_t(w[at]) | uint32_t(w[at + 1]) << 8 | uint32_t(w[at + 2]) << 16 | uint32_t(w[at + 3]) << 24;
+    };
+    if (w.size() < 44 || std::string(w.begin(), w.begin() + 4) != "RIFF" || le32(4) != w.size() - 8 ||
+        le32(40) != w.size() - 44)
+        return {};
+    std::vector<int16_t> s((w.size() - 44) / 2);
+    for (size_t i = 0; i < s.size(); i++) s[i] = int16_t(w[44 + 2 * i] | w[45 + 2 * i] << 8);
+    return s;
 }
 
 std::string read_text(const fs::path& p) {

@@ -36,6 +36,16 @@ struct run_folder {
 };
 
 std::vector<uint8_t> read_bytes(const std::filesystem::path& p);
+
+// The calls that --trace-func logged, in order: name, D0 and D1.
+struct traced {
+    std::string name;
+    uint32_t d0, d1;
+};
+std::vector<traced> traced_calls(const std::string& log);
+// The WAV capture's samples (left and right in turn); none when the header's sizes do not
+// match its data.
+std::vector<int16_t> wav_samples(const std::filesystem::path& p);
 std::string read_text(const std::filesystem::path& p);
 
 }  // namespace bztest::whole_game

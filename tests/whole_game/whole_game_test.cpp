@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 namespace gd = bztest::game_disc;
 namespace wg = bztest::whole_game;
 using wg::read_bytes;
+using wg::traced;
+using wg::traced_calls;
+using wg::wav_samples;
 
 const std::vector<uint8_t>& opening_block() {
     static const std::vector<uint8_t> block = read_bytes(WHOLE_GAME_OPENING);
@@ -184,19 +187,6 @@ TEST(WholeGame, BootStartsTheModuleAndReachesMain) {
     }
 }
 
-// The WAV capture's frames after checking that the header's sizes match its data.
-std::vector<int16_t> wav_samples(const fs::path& p) {
-    std::vector<uint8_t> w = read_bytes(p);
-    auto le32 = [&](size_t at) { return uint32_t(w[at]) | uint32_t(w[at + 1]) << 8 | uint32_t(w[at + 2]) << 16 | uint32_t(w[at + 3]) << 24; };
-    EXPECT_GE(w.size(), 44u);
-    if (w.size() < 44) return {};
-    EXPECT_EQ(std::string(w.begin(), w.begin() + 4), "RIFF");
-    EXPECT_EQ(le32(4), w.size() - 8);
-    EXPECT_EQ(le32(40), w.size() - 44);
-    std::vector<int16_t> s((w.size() - 44) / 2);
-    for (size_t i = 0; i < s.size(); i++) s[i] = int16_t(w[44 + 2 * i] | w[45 + 2 * i] << 8);
-    return s;
-}
 // Where the square wave of a level first reaches its full height, -1 when never.
 long first_level(const std::vector<int16_t>& s, int level, size_t from = 0) {
     const int16_t peak = int16_t(level * 4096 >> 2);
@@ -232,23 +222,6 @@ TEST(WholeGame, IntroRunsToItsEnd) {
     EXPECT_GE(first_level(wav_samples(g.dir / "sound.wav"), gd::INTRO_LEVEL), 0);
 }
 
-// The traced calls of a log in order: name, D0 and D1.
-struct traced {
-    std::string name;
-    uint32_t d0, d1;
-};
-std::vector<traced> traced_calls(const std::string& log) {
-    std::vector<traced> v;
-    std::istringstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-        char name[64];
-        unsigned pc, a7, d0, d1;
-        if (std::sscanf(line.c_str(), "call %x %63s a7=%x d0=%x d1=%x", &pc, name, &a7, &d0, &d1) == 5)
-            v.push_back({name, d0, d1});
-    }
-    return v;
-}
 // The routine a run stopped at because this build does not have it yet ("" when it did not).
 std::string stopped_at_missing_routine(const std::string& log) {
     for (const char* what : {"FATAL: call to unrecompiled code address ", "FATAL: jump to unrecompiled code address "}) {

@@ -1,0 +1,240 @@
+// The play stretches of the whole game on the synthetic disc, from the first title into the
+// first stage: the ride into it, a door closed with button 2, and then either the level
+// lost by the clock or won by closing both open doors, each back to the title. The frames
+// that matter are derived from the disc's pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/game_disc.h"
+#include "tests/support/game_disc_parts.h"
+#include "tests/support/game_disc_play.h"
+#include "tests/support/whole_game_runs.h"
+
+namespace {
+namespace fs = std::filesystem;
+namespace gd = bztest::game_disc;
+namespace gp = bztest::game_disc::parts;
+namespace wg = bztest::whole_game;
+
+// The scripts, in fields. Button 1 at the first title starts play; the ride into the start
+// cell ends inside the elevator, where pushing down brings the player out; pushing right
+// walks it to the bit-3 door, where button 2 closes it. For the loss the clock then runs
+// out, the dying and the loss music take their time, and the title comes back. For the win
+// the player walks on to the other open door and closes it; the won states, the win music
+// and the bonus tally follow, and the title of the next level.
+constexpr long TITLE_FIELD = 1500, START_FIELDS = 30;
+constexpr long COME_OUT_FIELD = 1560, COME_OUT_FIELDS = 6;
+constexpr long WALK_FIELD = 1620, WALK_FIELDS = 16;
+constexpr long DOOR_FIELD = 1700, DOOR_FIELDS = 6;
+// Frames dumped every DUMP_EVERY fields: standing after the ride, after the first door, and
+// the title again after the loss (the run's last field) and after the tally.
+constexpr long DUMP_EVERY = 40, RIDE_FRAME = 1600, DOOR_FRAME = 1720;
+constexpr long LOSS_FIELDS = 2800;
+
+std::string window(long at, const char* key, long fields) {
+    return std::to_string(at) + ":" + key + ":" + std::to_string(fields);
+}
+std::string to_the_first_door() {
+    return window(TITLE_FIELD, "1", START_FIELDS) + "," + window(COME_OUT_FIELD, "D", COME_OUT_FIELDS) + "," +
+           window(WALK_FIELD, "R", WALK_FIELDS) + "," + window(DOOR_FIELD, "2", DOOR_FIELDS);
+}
+
+const std::vector<uint8_t>& opening_block() {
+    static const std::vector<uint8_t> block = wg::read_bytes(WHOLE_GAME_OPENING);
+    return block;
+}
+
+// ---- Frames from the disc's pictures ----
+
+constexpr uint32_t LINE = 384, LINES = 239;  // the lines plane B shows below the backdrop's
+constexpr uint32_t FLOOR_Y[5] = {72, 108, 144, 180, 216}, COLUMN_X[7] = {44, 88, 132, 176, 220, 264, 308};
+// The score panel lies on plane A above this frame line; the checks start below it.
+constexpr uint32_t PLAY_TOP = 40;
+
+// What plane B shows: the drawing buffer, which starts 20 lines into the background.
+struct play_picture {
+    std::vector<uint8_t> px = std::vector<uint8_t>(LINE * LINES);
+    play_picture() {
+        std::vector<uint8_t> bg = gp::plain_picture(gp::STAGE_BACKGROUND);
+        std::copy(bg.begin() + 20 * LINE, bg.begin() + (20 + LINES) * LINE, px.begin());
+    }
+    void fill(uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint8_t colour) {
+        for (uint32_t r = y; r < y + h; r++) std::fill_n(px.begin() + LINE * r + x, w, colour);
+    }
+    // The door picture's block (bx, bl) at a cell, as the door and elevator routines draw it.
+    void block(uint16_t floor, uint16_t column, uint32_t bx, uint32_t bl) {
+        fill(COLUMN_X[column], FLOOR_Y[floor] - 31, 32, 31, gp::door_block_colour(bx, bl));
+    }
+    // The stage as its set-up draws it, every door and the start cell's elevator, with the
+    // doors of the given columns closed.
+    void stage(const std::vector<uint16_t>& closed = {}) {
+        for (const gp::stage_cell& c : gp::stage_cells()) {
+            uint16_t kind = c.word & 0xf000;
+            if (std::find(closed.begin(), closed.end(), c.column) != closed.end()) kind = 0x1000;
+            if (kind == 0x1000) block(c.floor, c.column, 0, 0);
+            if (kind == 0x2000) block(c.floor, c.column, 102, 0);
+            if (kind == 0xe000) block(c.floor, c.column, 204, 33);
+        }
+    }
+    // The player's frame f: a 32 x 30 marker on its floor line.
+    void marker(uint32_t x, uint16_t floor, uint32_t frame) { fill(x, FLOOR_Y[floor] - 30, 32, 30, uint8_t(16 + frame)); }
+};
+
+uint32_t shown(uint8_t c) {
+    const std::vector<uint8_t> pal = gd::palette_bytes();
+    auto s = [](int v) { return uint32_t(std::clamp((std::clamp(v, 0, 255) - 16) * 255 / 219, 0, 255)); };
+    return s(pal[3 * c]) << 16 | s(pal[3 * c + 1]) << 8 | s(pal[3 * c + 2]);
+}
+uint32_t frame_pixel(const std::vector<uint8_t>& bmp, uint32_t x, uint32_t y) {
+    const uint8_t* p = &bmp[54 + 4 * (768 * y + x)];
+    return uint32_t(p[2] << 16 | p[1] << 8 | p[0]);
+}
+constexpr size_t FRAME_BYTES = 54 + 768 * 240 * 4;
+// The frame's pixels below the panel that differ from the picture (each picture pixel two
+// frame pixels wide, frame line y showing picture line y - 1).
+long wrong_pixels(const std::vector<uint8_t>& bmp, const play_picture& pic) {
+    if (bmp.size() != FRAME_BYTES) return -1;
+    long wrong = 0;
+    for (uint32_t y = PLAY_TOP; y < 240; y++)
+        for (uint32_t x = 0; x < 768; x++) wrong += frame_pixel(bmp, x, y) != shown(pic.px[LINE * (y - 1) + x / 2]);
+    return wrong;
+}
+// The marker's left edge on a floor: the first picture column whose pixel on the floor line
+// - 1 differs from the picture without it, -1 when none.
+long marker_x(const std::vector<uint8_t>& bmp, const play_picture& without, uint16_t floor) {
+    if (bmp.size() != FRAME_BYTES) return -1;
+    const uint32_t line = FLOOR_Y[floor] - 1;
+    for (uint32_t x = 0; x < LINE; x++)
+        if (frame_pixel(bmp, 2 * x, line + 1) != shown(without.px[LINE * line + x])) return long(x);
+    return -1;
+}
+// The title: below the backdrop's line, the stage picture alone.
+long not_title_pixels(const std::vector<uint8_t>& bmp) {
+    if (bmp.size() != FRAME_BYTES) return -1;
+    long wrong = 0;
+    for (uint32_t y = 1; y < 240; y++)
+        for (uint32_t x = 0; x < 768; x++) wrong += frame_pixel(bmp, x, y) != shown(gd::STAGE_PICTURE_COLOUR);
+    return wrong;
+}
+
+// ---- The runs, their traces and sound ----
+
+const char* const TRACED[] = {"cd_smap", "playAFX", "after_the_game", "load_stage", "bonus", "init_the_game", "bz_error"};
+std::string trace_option() {
+    std::string pcs;
+    for (const char* name : TRACED) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", gp::routine_pc(module_game, name));
+        pcs += (pcs.empty() ? "" : ",") + std::string(hex);
+    }
+    return "--trace-func " + pcs;
+}
+
+// Where a square wave of this height first holds for 20 samples of the left channel, as a
+// field number; -1 when never.
+long first_wave(const std::vector<int16_t>& s, int height) {
+    long run = 0;
+    for (size_t i = 0; 2 * i < s.size(); i++) {
+        run = std::abs(s[2 * i]) == height ? run + 1 : 0;
+        if (run == 20) return long(i * 60 / 44100);
+    }
+    return -1;
+}
+
+struct stretch_run {
+    wg::run_folder g;
+    int status;
+    stretch_run(const std::string& name, const char* exe, const std::string& script, long fields)
+        : g(fs::path(BZ_BINARY_DIR) / "whole_game", name + "_" + exe, BZ_BINARY_DIR, exe, opening_block()) {
+        status = g.run(std::string(wg::BASE_OPTIONS) + "--frames " + std::to_string(fields) + " --dump " +
+                       std::to_string(DUMP_EVERY) + " --wav sound.wav --script " + script + " " + trace_option());
+    }
+    std::vector<uint8_t> frame(long field) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06ld.bmp", field);
+        return wg::read_bytes(g.dir / "saves" / name);
+    }
+    // The traced calls with their argument: the mode of load_stage, the effect of playAFX,
+    // the selector of bonus, resume of init_the_game. The dying's and the winning's own
+    // sounds and the bonus calls that do nothing are left out.
+    std::vector<std::string> calls() const {
+        std::vector<std::string> v;
+        for (const wg::traced& c : wg::traced_calls(g.log())) {
+            if ((c.name == "playAFX" && c.d0 != 1) || (c.name == "bonus" && c.d1 == 0)) continue;
+            std::string arg = c.name == "init_the_game"                         ? std::to_string(c.d1 & 0xffff)
+                              : c.name == "bonus"                             ? std::to_string(int16_t(c.d1))
+                              : c.name == "playAFX" || c.name == "load_stage" ? std::to_string(c.d0 & 0xffff)
+                                                                              : "";
+            v.push_back(c.name + "(" + arg + ")");
+        }
+        return v;
+    }
+    // The first field of each sound, -1 when it is not there: the intro, the stage's music
+    // (its wave on every other sound unit, so half its height), the loss and the win music.
+    struct sounds {
+        long intro, music, loss, win;
+    };
+    sounds heard() const {
+        std::vector<int16_t> s = wg::wav_samples(g.dir / "sound.wav");
+        EXPECT_FALSE(s.empty()) << "the WAV header's sizes do not match its data";
+        return {first_wave(s, gd::INTRO_LEVEL * 1024), first_wave(s, gd::MUSIC_LEVEL * 512),
+                first_wave(s, gd::LOSS_LEVEL * 1024), first_wave(s, gd::WIN_LEVEL * 1024)};
+    }
+};
+
+// What both stretches check: the program ran to its field cap without a fault, and the
+// standard program gives the same calls, sound and frames.
+void ran_clean(const stretch_run& r, long fields) {
+    std::string log = r.g.log();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(log.find("reached " + std::to_string(fields) + " fields"), std::string::npos);
+    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+}
+void standard_program_agrees(const stretch_run& hd, const std::string& name, const std::string& script, long fields,
+                             const std::vector<long>& frames) {
+    stretch_run sd(name, "brimblezorbo", script, fields);
+    EXPECT_EQ(sd.status, hd.status);
+    EXPECT_EQ(sd.calls(), hd.calls());
+    EXPECT_EQ(wg::read_bytes(sd.g.dir / "sound.wav"), wg::read_bytes(hd.g.dir / "sound.wav"));
+    for (long f : frames) EXPECT_EQ(sd.frame(f), hd.frame(f)) << "frame " << f;
+}
+
+// The loss: the calls in their order, the frames of the ride, the door and the title again,
+// the sound's order.
+TEST(PlayStretch, LevelLostByTheClockLeadsBackToTheTitle) {
+    const std::string script = to_the_first_door();
+    stretch_run hd("play_loss", "brimblezorbo-hd", script, LOSS_FIELDS);
+    ran_clean(hd, LOSS_FIELDS);
+    const std::vector<std::string> want = {"init_the_game(0)", "cd_smap()",     "playAFX(1)",
+                                           "after_the_game()", "load_stage(0)", "init_the_game(0)"};
+    EXPECT_EQ(hd.calls(), want);
+    // After the ride and the way out of the elevator: the marker stands in the start column.
+    play_picture ride;
+    ride.stage();
+    ride.marker(COLUMN_X[gp::START_COLUMN], gp::START_FLOOR, 24);
+    EXPECT_EQ(wrong_pixels(hd.frame(RIDE_FRAME), ride), 0);
+    // Button 2 at the bit-3 door: the closed door's block where the open one was.
+    std::vector<uint8_t> door = hd.frame(DOOR_FRAME);
+    play_picture closed;
+    closed.stage({gp::BIT3_DOOR_COLUMN});
+    long x = marker_x(door, closed, gp::START_FLOOR);
+    ASSERT_GT(x, long(COLUMN_X[gp::BIT3_DOOR_COLUMN]) - 32) << "the player did not reach the door";
+    closed.marker(uint32_t(x), gp::START_FLOOR, 0);
+    EXPECT_EQ(wrong_pixels(door, closed), 0);
+    EXPECT_EQ(not_title_pixels(hd.frame(LOSS_FIELDS)), 0);
+    stretch_run::sounds s = hd.heard();
+    EXPECT_GE(s.intro, 0);
+    EXPECT_GT(s.music, s.intro);
+    EXPECT_GT(s.loss, s.music);
+    EXPECT_EQ(s.win, -1);
+    standard_program_agrees(hd, "play_loss", script, LOSS_FIELDS, {RIDE_FRAME, DOOR_FRAME, LOSS_FIELDS});
+}
+
+}  // namespace
