@@ -143,6 +143,15 @@ void play_rows(table& t, stage_streams& s) {
     s.music[8].record_end = true;
     s.music[9].audio = square_wave_sector(WIN_LEVEL), s.music[9].audio_count = END_MUSIC_SECTORS;
     s.music[9].record_end = true;
+    // A won level: the bonus picture with its palette (item 0) and the tally's sound
+    // sector (item 7) of the picture stream; then level 1, whose items are level 0's.
+    s.pictures.resize(15);
+    s.pictures[0].data = {palette_bytes()}, s.pictures[0].data_sectors = {1};
+    s.pictures[0].video = {run_length_picture(BONUS_PICTURE)}, s.pictures[0].video_sectors = {1};
+    s.pictures[7].audio = square_wave_sector(0), s.pictures[7].audio_count = 1;
+    for (uint32_t item : {1u, 3u, 6u}) s.pictures[8 + item] = s.pictures[item];
+    s.data.resize(5);
+    s.data[4] = s.data[0];
 }
 
 }  // namespace bztest::game_disc::parts

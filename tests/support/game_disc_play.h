@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/game_disc_parts.h"
+
 namespace bztest::game_disc::parts {
 
 // The layout: an up-ride elevator at the start cell and three doors on the start floor.
@@ -25,6 +27,9 @@ std::vector<uint8_t> stage_tail();
 constexpr uint8_t DOOR_COLOURS = 80;
 uint8_t door_block_colour(uint32_t px, uint32_t line);
 std::vector<uint8_t> door_picture();
+
+// The bonus picture that plane B shows behind a won level's tally.
+constexpr rectangle BONUS_PICTURE = {34, 35, 100, 100, 184, 80};
 
 // The music of a lost and of a won level, each this many sectors.
 constexpr uint32_t END_MUSIC_SECTORS = 150;

@@ -32,10 +32,12 @@ constexpr long TITLE_FIELD = 1500, START_FIELDS = 30;
 constexpr long COME_OUT_FIELD = 1560, COME_OUT_FIELDS = 6;
 constexpr long WALK_FIELD = 1620, WALK_FIELDS = 16;
 constexpr long DOOR_FIELD = 1700, DOOR_FIELDS = 6;
+constexpr long SECOND_WALK_FIELD = 1730, SECOND_WALK_FIELDS = 44;
+constexpr long SECOND_DOOR_FIELD = 1800, SECOND_DOOR_FIELDS = 6;
 // Frames dumped every DUMP_EVERY fields: standing after the ride, after the first door, and
 // the title again after the loss (the run's last field) and after the tally.
 constexpr long DUMP_EVERY = 40, RIDE_FRAME = 1600, DOOR_FRAME = 1720;
-constexpr long LOSS_FIELDS = 2800;
+constexpr long LOSS_FIELDS = 2800, WIN_FIELDS = 2720;
 
 std::string window(long at, const char* key, long fields) {
     return std::to_string(at) + ":" + key + ":" + std::to_string(fields);
@@ -43,6 +45,10 @@ std::string window(long at, const char* key, long fields) {
 std::string to_the_first_door() {
     return window(TITLE_FIELD, "1", START_FIELDS) + "," + window(COME_OUT_FIELD, "D", COME_OUT_FIELDS) + "," +
            window(WALK_FIELD, "R", WALK_FIELDS) + "," + window(DOOR_FIELD, "2", DOOR_FIELDS);
+}
+std::string to_the_second_door() {
+    return to_the_first_door() + "," + window(SECOND_WALK_FIELD, "R", SECOND_WALK_FIELDS) + "," +
+           window(SECOND_DOOR_FIELD, "2", SECOND_DOOR_FIELDS);
 }
 
 const std::vector<uint8_t>& opening_block() {
@@ -175,16 +181,17 @@ struct stretch_run {
         }
         return v;
     }
-    // The first field of each sound, -1 when it is not there: the intro, the stage's music
-    // (its wave on every other sound unit, so half its height), the loss and the win music.
-    struct sounds {
-        long intro, music, loss, win;
-    };
-    sounds heard() const {
+    // The sound in its order: the intro, the stage's music (its wave on every other sound
+    // unit, so half its height), then the loss or the win music, and never the other one.
+    void heard_in_order(bool won) const {
         std::vector<int16_t> s = wg::wav_samples(g.dir / "sound.wav");
         EXPECT_FALSE(s.empty()) << "the WAV header's sizes do not match its data";
-        return {first_wave(s, gd::INTRO_LEVEL * 1024), first_wave(s, gd::MUSIC_LEVEL * 512),
-                first_wave(s, gd::LOSS_LEVEL * 1024), first_wave(s, gd::WIN_LEVEL * 1024)};
+        const long intro = first_wave(s, gd::INTRO_LEVEL * 1024), music = first_wave(s, gd::MUSIC_LEVEL * 512),
+                   loss = first_wave(s, gd::LOSS_LEVEL * 1024), win = first_wave(s, gd::WIN_LEVEL * 1024);
+        EXPECT_GE(intro, 0);
+        EXPECT_GT(music, intro);
+        EXPECT_GT(won ? win : loss, music);
+        EXPECT_EQ(won ? loss : win, -1);
     }
 };
 
@@ -229,12 +236,32 @@ TEST(PlayStretch, LevelLostByTheClockLeadsBackToTheTitle) {
     closed.marker(uint32_t(x), gp::START_FLOOR, 0);
     EXPECT_EQ(wrong_pixels(door, closed), 0);
     EXPECT_EQ(not_title_pixels(hd.frame(LOSS_FIELDS)), 0);
-    stretch_run::sounds s = hd.heard();
-    EXPECT_GE(s.intro, 0);
-    EXPECT_GT(s.music, s.intro);
-    EXPECT_GT(s.loss, s.music);
-    EXPECT_EQ(s.win, -1);
+    hd.heard_in_order(false);
     standard_program_agrees(hd, "play_loss", script, LOSS_FIELDS, {RIDE_FRAME, DOOR_FRAME, LOSS_FIELDS});
+}
+
+// The win: both open doors closed, the won level's bonus handed to the loader, whose tally
+// runs, the win music after the stage's, and the title of the next level.
+TEST(PlayStretch, LevelWonByClosingTheDoorsRunsTheTally) {
+    const std::string script = to_the_second_door();
+    stretch_run hd("play_win", "brimblezorbo-hd", script, WIN_FIELDS);
+    ran_clean(hd, WIN_FIELDS);
+    // The tally: its screen built, then the bonus counted up, both with load_stage's bonus.
+    std::vector<std::string> calls = hd.calls();
+    ASSERT_EQ(calls.size(), 9u) << ::testing::PrintToString(calls);
+    int bonus = -1;
+    EXPECT_EQ(std::sscanf(calls[5].c_str(), "load_stage(%d)", &bonus), 1) << calls[5];
+    EXPECT_GE(bonus, 1);
+    EXPECT_LE(bonus, 100);
+    const std::vector<std::string> want = {"init_the_game(0)", "cd_smap()",
+                                           "playAFX(1)",       "playAFX(1)",
+                                           "after_the_game()", "load_stage(" + std::to_string(bonus) + ")",
+                                           "bonus(-1)",        "bonus(" + std::to_string(bonus) + ")",
+                                           "init_the_game(0)"};
+    EXPECT_EQ(calls, want);
+    EXPECT_EQ(not_title_pixels(hd.frame(WIN_FIELDS)), 0);
+    hd.heard_in_order(true);
+    standard_program_agrees(hd, "play_win", script, WIN_FIELDS, {RIDE_FRAME, DOOR_FRAME, WIN_FIELDS});
 }
 
 }  // namespace
