@@ -119,14 +119,8 @@ std::vector<uint8_t> program_module(uint8_t mode) {
     struct { char letter; uint32_t routine; } conv[] = {{'c', 0x1184a4}, {'s', 0x11846c}, {'d', 0x118594},
                                                         {'u', 0x1185e2}, {'o', 0x11853e}, {'x', 0x1184ca}};
     for (auto& c : conv) m.w32(data(FIRST + 4 * uint32_t(c.letter - 'a')), c.routine);
-    for (int c = 0; c < 128; c++) {
-        uint8_t f = 0;
-        if (c == ' ' || (c >= 9 && c <= 13)) f |= 0x10;
-        if (c >= '0' && c <= '9') f |= 0x08;
-        if (c >= 'A' && c <= 'Z') f |= 0x02;
-        if (c >= 'a' && c <= 'z') f |= 0x04;
-        m.bytes[data(0x2299 + uint32_t(c))] = f;
-    }
+    std::vector<uint8_t> classes = bztest::character_classes();
+    for (uint32_t c = 0; c < 128; c++) m.bytes[data(0x2299 + c)] = classes[c];
     // The heap's free-list sentinel points at itself: a data reference.
     m.w32(data(0x2280), 0x2280);
     uint32_t refs = (0x408 + (LAST - FIRST) + 3) & ~3u;

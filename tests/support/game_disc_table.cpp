@@ -5,6 +5,7 @@
 #include "recompiled/manifest/manifest.h"
 #include "tests/support/game_disc.h"
 #include "tests/support/game_disc_parts.h"
+#include "tests/support/printf_flags.h"
 
 namespace bztest::game_disc {
 
@@ -15,20 +16,6 @@ uint32_t routine_pc(guest_module m, const char* name) {
     for (const manifest::row& r : manifest::rows())
         if (r.module == m && std::strcmp(r.name, name) == 0) return r.start;
     return 0;
-}
-
-// The character classes the C library tests: white space, digits, both cases of letters.
-std::vector<uint8_t> ctype_table() {
-    std::vector<uint8_t> t(256, 0);
-    for (int c = 0; c < 128; c++) {
-        uint8_t f = 0;
-        if (c == ' ' || (c >= 9 && c <= 13)) f |= 0x10;
-        if (c >= '0' && c <= '9') f |= 0x08;
-        if (c >= 'A' && c <= 'Z') f |= 0x02;
-        if (c >= 'a' && c <= 'z') f |= 0x04;
-        t[size_t(c)] = f;
-    }
-    return t;
 }
 
 // A text of capital letters and spaces that ends before the next literal.
@@ -197,23 +184,15 @@ void format_tables(table& t) {
     } conv[] = {{'c', pf::CONV_C}, {'s', pf::CONV_S}, {'d', pf::CONV_D}, {'u', pf::CONV_U}, {'o', pf::CONV_O},
                 {'x', pf::CONV_X}, {'e', pf::CONV_E}, {'f', pf::CONV_F}, {'g', pf::CONV_G}};
     for (const auto& c : conv) t.static_code_address(pf::CONV_TABLE + 4 * uint32_t(c.letter - 'a'), c.routine, "printf");
-    std::vector<uint32_t> flags, modes;
-    for (int i = 0; i < 17; i++) {
-        uint32_t target = 0x11815e;  // not a flag
-        switch (0x20 + i) {
-        case ' ': target = 0x1180f6; break;
-        case '-': target = 0x1180fe; break;
-        case '+': target = 0x118106; break;
-        case '0': target = 0x11810e; break;
-        case '#': target = 0x118116; break;
-        }
-        flags.push_back(target);
-    }
+    std::vector<uint8_t> flags;
+    for (int i = 0; i < 17; i++)
+        for (uint8_t b : be16(printf_flag_offset(i))) flags.push_back(b);
+    std::vector<uint32_t> modes;
     for (int i = 0; i < 15; i++) {
         char letter = char('e' + i);
         modes.push_back(letter == 's' ? 0x1182aa : letter <= 'g' ? 0x11828c : 0x1182ae);
     }
-    t.code(pf::FLAG_TABLE, switch_table(pf::FLAG_TABLE, flags), "printf");
+    t.code(pf::FLAG_TABLE, flags, "printf");
     t.code(pf::MODE_TABLE, switch_table(pf::MODE_TABLE, modes), "printf");
     std::vector<uint8_t> upper(16), lower(16);
     for (size_t i = 0; i < 16; i++) upper[i] = uint8_t("0123456789ABCDEF"[i]), lower[i] = uint8_t("0123456789abcdef"[i]);
@@ -222,7 +201,7 @@ void format_tables(table& t) {
 }
 
 void game_statics(table& t) {
-    t.static_bytes(0x2299, ctype_table(), "character classes");
+    t.static_bytes(0x2299, character_classes(), "character classes");
     t.static_static_address(FREE_HEAD, FREE_HEAD, "malloc");
     t.static_bytes(FREE_HEAD + 4, std::vector<uint8_t>(0x14, 0), "malloc");
     t.code_string(CSD_NAME, "/nvr/csd", "csd_devname", true);
@@ -319,7 +298,7 @@ void bumper_file(table& t) {
     w32(BUMPER_IDATA, 0, "initialised data");
     w32(BUMPER_IDATA + 4, BUMPER_STATICS, "initialised data");
     std::vector<uint8_t> statics(BUMPER_STATICS, 0);
-    std::vector<uint8_t> ct = ctype_table();
+    std::vector<uint8_t> ct = character_classes();
     std::copy(ct.begin(), ct.begin() + (BUMPER_STATICS - 0x0543), statics.begin() + 0x0543);
     for (uint32_t o : {0x04f6u, 0x050au, 0x050eu, 0x0512u}) statics[o + 3] = 1;  // state 1, first call, faded
     auto put_long = [&](uint32_t o, uint32_t v) {
