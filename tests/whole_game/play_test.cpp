@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,8 +197,7 @@ struct stretch_run {
     }
 };
 
-// What both stretches check: the program ran to its field cap without a fault, and the
-// standard program gives the same calls, sound and frames.
+// What both stretches check: the program ran to its field cap without a fault.
 void ran_clean(const stretch_run& r, long fields) {
     std::string log = r.g.log();
     EXPECT_EQ(r.status, 0);
@@ -204,20 +205,30 @@ void ran_clean(const stretch_run& r, long fields) {
     for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad;
 }
-void standard_program_agrees(const stretch_run& hd, const std::string& name, const std::string& script, long fields,
-                             const std::vector<long>& frames) {
-    stretch_run sd(name, "brimblezorbo", script, fields);
-    EXPECT_EQ(sd.status, hd.status);
-    EXPECT_EQ(sd.calls(), hd.calls());
-    EXPECT_EQ(wg::read_bytes(sd.g.dir / "sound.wav"), wg::read_bytes(hd.g.dir / "sound.wav"));
-    for (long f : frames) EXPECT_EQ(sd.frame(f), hd.frame(f)) << "frame " << f;
-}
+// A script run by both programs side by side: the HD program's run is the one checked, and
+// the standard program must give the same status, calls, sound and frames.
+struct both_programs {
+    std::future<std::unique_ptr<stretch_run>> standard;
+    stretch_run hd;
+    both_programs(const std::string& name, const std::string& script, long fields)
+        : standard(std::async(std::launch::async,
+                              [=] { return std::make_unique<stretch_run>(name, "brimblezorbo", script, fields); })),
+          hd(name, "brimblezorbo-hd", script, fields) {}
+    void agree(const std::vector<long>& frames) {
+        std::unique_ptr<stretch_run> sd = standard.get();
+        EXPECT_EQ(sd->status, hd.status);
+        EXPECT_EQ(sd->calls(), hd.calls());
+        EXPECT_EQ(wg::read_bytes(sd->g.dir / "sound.wav"), wg::read_bytes(hd.g.dir / "sound.wav"));
+        for (long f : frames) EXPECT_EQ(sd->frame(f), hd.frame(f)) << "frame " << f;
+    }
+};
 
 // The loss: the calls in their order, the frames of the ride, the door and the title again,
 // the sound's order.
 TEST(PlayStretch, LevelLostByTheClockLeadsBackToTheTitle) {
     const std::string script = to_the_first_door();
-    stretch_run hd("play_loss", "brimblezorbo-hd", script, LOSS_FIELDS);
+    both_programs both("play_loss", script, LOSS_FIELDS);
+    const stretch_run& hd = both.hd;
     ran_clean(hd, LOSS_FIELDS);
     const std::vector<std::string> want = {"init_the_game(0)", "cd_smap()",     "playAFX(1)",
                                            "after_the_game()", "load_stage(0)", "init_the_game(0)"};
@@ -237,14 +248,15 @@ TEST(PlayStretch, LevelLostByTheClockLeadsBackToTheTitle) {
     EXPECT_EQ(wrong_pixels(door, closed), 0);
     EXPECT_EQ(not_title_pixels(hd.frame(LOSS_FIELDS)), 0);
     hd.heard_in_order(false);
-    standard_program_agrees(hd, "play_loss", script, LOSS_FIELDS, {RIDE_FRAME, DOOR_FRAME, LOSS_FIELDS});
+    both.agree({RIDE_FRAME, DOOR_FRAME, LOSS_FIELDS});
 }
 
 // The win: both open doors closed, the won level's bonus handed to the loader, whose tally
 // runs, the win music after the stage's, and the title of the next level.
 TEST(PlayStretch, LevelWonByClosingTheDoorsRunsTheTally) {
     const std::string script = to_the_second_door();
-    stretch_run hd("play_win", "brimblezorbo-hd", script, WIN_FIELDS);
+    both_programs both("play_win", script, WIN_FIELDS);
+    const stretch_run& hd = both.hd;
     ran_clean(hd, WIN_FIELDS);
     // The tally: its screen built, then the bonus counted up, both with load_stage's bonus.
     std::vector<std::string> calls = hd.calls();
@@ -261,7 +273,7 @@ TEST(PlayStretch, LevelWonByClosingTheDoorsRunsTheTally) {
     EXPECT_EQ(calls, want);
     EXPECT_EQ(not_title_pixels(hd.frame(WIN_FIELDS)), 0);
     hd.heard_in_order(true);
-    standard_program_agrees(hd, "play_win", script, WIN_FIELDS, {RIDE_FRAME, DOOR_FRAME, WIN_FIELDS});
+    both.agree({RIDE_FRAME, DOOR_FRAME, WIN_FIELDS});
 }
 
 }  // namespace
