@@ -169,6 +169,32 @@ TEST(play_save, the_choice_screen_and_what_follows_it) {
     }
 }
 
+// The set-up plays stream 1's item 1 whatever the caller left in D1, and shows plane B from
+// the 21st picture line only when the display mode is 0.
+TEST(play_save, the_set_up_plays_the_save_picture_item) {
+    for (uint32_t d1 : {0u, 0x55u, 0xffffffffu}) {
+        for (uint16_t display_mode : {0, 1}) {
+            SCOPED_TRACE(std::to_string(d1) + " mode " + std::to_string(display_mode));
+            gametest::both_ways(
+                [&] {
+                    save_machine(save_file{}, base(), {NONE, BUTTON});
+                    guest_ww(CONTEXT + gc::display_mode, display_mode);
+                },
+                [&](std::vector<uint64_t>& seen) {
+                    call_c(GH_SAVE, {1, d1});
+                    auto plays = calls_at(sl::cd_clut);
+                    ASSERT_EQ(plays.size(), 1u);
+                    EXPECT_EQ(std::vector<uint32_t>({plays[0].d0, plays[0].d1, plays[0].s[0], plays[0].s[1], plays[0].s[2]}),
+                              (std::vector<uint32_t>{1, 1, SAVE_BUF, PICTURE, 0}));
+                    auto li = calls_at(sl::dc_wrli);
+                    ASSERT_FALSE(li.empty());
+                    EXPECT_EQ(li[0].s[2], 0x40000000u | (PICTURE + (display_mode ? 0 : 40)));
+                    seen.push_back(plays[0].d1);
+                });
+        }
+    }
+}
+
 TEST(play_save, the_choice_cursor_moves_blinks_and_the_screen_dims) {
     gametest::both_ways(
         [&] {

@@ -332,10 +332,13 @@ BZ_ROUTINE(gh_save, "gh_save", GH_SAVE_LABELS) {
     cursor_mark();
     set_b(CURSOR + 4, 0);
     set_b(BLANK, SPACE), set_b(BLANK + 1, 0), set_b(BLANK + 2, SPACE), set_b(BLANK + 3, SPACE), set_b(BLANK + 4, 0);
-    BZ_LABEL(clut_call, 6);  // cd_clut(1, [+152], [+140], 0)
+    // cd_clut(1, 1, [+152], [+140], 0): the save screen's picture is item 1 of stream 1; D1
+    // is loaded here rather than left to whatever the caller had in it.
+    BZ_LABEL(clut_call, 7);
     guest_push32(0);
     guest_push32(ctx_l(gc::shadow_buffer));
     guest_push32(ctx_l(gc::palette_2));
+    cpu.d[1] = alu_logic<32>(1);
     cpu.d[0] = alu_logic<32>(1);
     BZ_CALL_PC(screens_lib::cd_clut, clut_started);
     BZ_LABEL(clut_started, 4);  // lea 12(a7),a7 ; fade(2, 2)
