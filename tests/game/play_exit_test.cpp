@@ -45,7 +45,7 @@ void exit_machine(uint16_t display_mode) {
     bztest::poke_string(0x1040ab, "exit_map");
     stand_in({sl::ds_open, sl::ds_link_map_module, sl::fade, sl::unfade, sl::cd_mul_bkg, sl::cd_clut, sl::cd_anim,
               sl::cd_credits, sl::cd_play, sl::cd_wait, sl::set_up_clut, sl::dc_wrli, sl::dc_ssig, sl::sm_off,
-              sl::sleep, sl::ds_abort});
+              sl::tsleep, sl::ds_abort});
     w().answers[sl::ds_close] = [](const lib_call&) { return answer{0x77}; };
 }
 
@@ -107,10 +107,14 @@ TEST(play_exit, the_credits_scroll_at_the_pointers_pace) {
                 for (size_t k = 0; k < steps && k < c.x.size(); k++) pushes += c.x[k] > 110 || c.x[k] < 90;
                 EXPECT_EQ(calls_at(game::lib::pt_pos).size(), 1 + pushes);
                 EXPECT_EQ(calls_at(sl::sm_off).size(), steps);
-                auto sleeps = calls_at(sl::sleep);
+                // Timed pauses in ticks: two seconds before the sound, a ten-second limit on
+                // each step's wait for its signal, a ten-second hold at the end.
+                auto sleeps = calls_at(sl::tsleep);
                 ASSERT_EQ(sleeps.size(), steps + 2);
-                EXPECT_EQ(sleeps.front().d0, 2u);
-                EXPECT_EQ(sleeps.back().d0, 10u);
+                EXPECT_EQ(sleeps.front().d0, 200u);
+                for (size_t k = 1; k + 1 < sleeps.size(); k++) ASSERT_EQ(sleeps[k].d0, 1000u) << k;
+                EXPECT_EQ(sleeps.back().d0, 1000u);
+                EXPECT_TRUE(calls_at(sl::sleep).empty());
                 auto fades = calls_at(sl::fade);
                 ASSERT_EQ(fades.size(), 2u);
                 EXPECT_EQ(fades.back().d1, 0u);

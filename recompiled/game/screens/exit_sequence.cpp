@@ -14,6 +14,10 @@ constexpr uint32_t SHOW_WORD = 0x40000000, ADDRESS_BITS = 0x00ffffff;
 constexpr uint32_t SKIP_LINES = 20, SKIP_BYTES = 20 * 384;
 constexpr uint32_t CREDIT_LINES = 2652;
 constexpr uint32_t CENTRE = 100, RIGHT_EDGE = 110, LEFT_EDGE = 90;
+// The pauses are tick counts for tsleep (100 a second): the kernel reads sleep's form of a
+// number of seconds as a plain tick count, so a sleep without a signal on its way (the one
+// before the credits' sound, the hold after the scroll) would never end.
+constexpr uint32_t seconds(uint32_t n) { return 100 * n; }
 
 inline uint32_t ctx_l(uint32_t o) { return guest_rl(cpu.a[4] + o); }
 // The plane's word for the picture line at A2.
@@ -288,9 +292,9 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     cpu.a[7] += 12;
     fade_args(2, 2);
     BZ_CALL_PC(screens_lib::unfade, unfaded);
-    BZ_LABEL(unfaded, 2);  // moveq #2,d0 ; jsr sleep
-    cpu.d[0] = alu_logic<32>(2);
-    BZ_FAR_CALL(guest_call, screens_lib::sleep, slept);
+    BZ_LABEL(unfaded, 2);  // move.l #200,d0 ; jsr tsleep: two seconds, or up to a signal
+    cpu.d[0] = alu_logic<32>(seconds(2));
+    BZ_FAR_CALL(guest_call, screens_lib::tsleep, slept);
     BZ_LABEL(slept, 7);  // cd_play(3, 0, 2, 0, 0, 0)
     guest_push32(0);
     guest_push32(0);
@@ -319,10 +323,10 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     cpu.d[1] = alu_logic<32>(0x200);
     cpu.d[0] = alu_logic<32>(ctx_l(gc::video_path));
     BZ_CALL_PC(screens_lib::dc_ssig, signal_asked);
-    BZ_LABEL(signal_asked, 3);  // addq.l #4,a7 ; moveq #10,d0 ; jsr sleep: the signal ends it
+    BZ_LABEL(signal_asked, 3);  // addq.l #4,a7 ; move.l #1000,d0 ; jsr tsleep: the signal ends it
     cpu.a[7] += 4;
-    cpu.d[0] = alu_logic<32>(10);
-    BZ_FAR_CALL(guest_call, screens_lib::sleep, waited);
+    cpu.d[0] = alu_logic<32>(seconds(10));
+    BZ_FAR_CALL(guest_call, screens_lib::tsleep, waited);
     BZ_LABEL(waited, 6);  // pt_coord(...)
     pointer_args();
     BZ_CALL_PC(screens_lib::pt_coord, read);
@@ -375,9 +379,9 @@ BZ_ROUTINE(exit_bz, "exit_bz", EXIT_BZ_LABELS) {
     BZ_LABEL(line_test, 2);  // cmpi.w #2652,d5 ; blt.w step_byte
     alu_cmp<16>(cpu.d[5], CREDIT_LINES);
     if (cc_lt()) BZ_LOOP(step_byte);
-    BZ_LABEL(scrolled, 2);  // moveq #10,d0 ; jsr sleep
-    cpu.d[0] = alu_logic<32>(10);
-    BZ_FAR_CALL(guest_call, screens_lib::sleep, held);
+    BZ_LABEL(scrolled, 2);  // move.l #1000,d0 ; jsr tsleep
+    cpu.d[0] = alu_logic<32>(seconds(10));
+    BZ_FAR_CALL(guest_call, screens_lib::tsleep, held);
     BZ_LABEL(held, 3);  // fade(2, 0)
     fade_args(2, 0);
     BZ_CALL_PC(screens_lib::fade, close);
