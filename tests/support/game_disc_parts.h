@@ -78,6 +78,11 @@ struct stage_streams {
     std::vector<stage_item> music, pictures, data;
 };
 
+// A stream file of the given items on STAGE_CHANNEL, their sectors one after another from
+// the file's start, and its map module.
+void stage_stream(table& t, const std::string& file, const std::string& map, const std::vector<stage_item>& items,
+                  uint8_t fnum);
+
 // The rows play adds (the layout, its items and sounds), and the rows of the screens
 // around play (bonus, save screen, credits). Each may add items to the streams.
 void play_rows(table& t, stage_streams& s);

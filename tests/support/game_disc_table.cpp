@@ -224,9 +224,10 @@ void game_statics(table& t) {
     for (int16_t d : {-6, -3, -1, 1, 3, 6})
         for (uint8_t b : be16(uint16_t(d))) drops.push_back(b);
     t.static_bytes(0x21d8, drops, "fireball_drop", true);
-    // The font's glyphs: 36 glyphs 8 pixels wide side by side, one entry past the last.
+    // The font's glyphs: 48 glyphs 8 pixels wide side by side (the letters, the digits and
+    // the further codes up to the row mark, 112), one entry past the last.
     std::vector<uint8_t> glyphs;
-    for (uint32_t i = 0; i <= 36; i++)
+    for (uint32_t i = 0; i <= 48; i++)
         for (uint8_t b : be16(8 * i)) glyphs.push_back(b);
     t.static_bytes(0x1888, glyphs, "alphablit", true);
     // The player's state table: row by row, the routines the columns name.

@@ -70,7 +70,7 @@ TEST(OpeningBlock, SetsUpTheStageStartsDiscData) {
     // The font: 7 lines of 464 bytes, glyph i in columns 8i to 8i + 7 of colour 65 + i.
     for (uint32_t line = 0; line < 7; line++)
         for (uint32_t x = 0; x < 464; x++) {
-            uint8_t c = x < 288 ? uint8_t(65 + x / 8) : 0;
+            uint8_t c = x < 384 ? uint8_t(65 + x / 8) : 0;
             ASSERT_EQ(guest_rb(FONT + 464 * line + x), c) << line << "," << x;
         }
     EXPECT_EQ(guest_rw(FONT + 3248), 0u);

@@ -12,7 +12,7 @@
         .set CTX_FONT, 572
         .set CTX_RECORD0, 1958
         .set FONT_LINE, 464
-        .set GLYPHS, 37
+        .set GLYPHS, 49
         .set GLYPH_W, 8
         .set FRAMES, 64
         .set FRAME_COLOUR, 16
