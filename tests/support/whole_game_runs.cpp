@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +52,26 @@ std::vector<int16_t> wav_samples(const fs::path& p) {
     std::vector<int16_t> s((w.size() - 44) / 2);
     for (size_t i = 0; i < s.size(); i++) s[i] = int16_t(w[44 + 2 * i] | w[45 + 2 * i] << 8);
     return s;
+}
+
+long first_wave(const std::vector<int16_t>& s, int height) {
+    long run = 0;
+    for (size_t i = 0; 2 * i < s.size(); i++) {
+        run = std::abs(s[2 * i]) == height ? run + 1 : 0;
+        if (run == 20) return long(i * 60 / 44100);
+    }
+    return -1;
+}
+
+uint32_t frame_pixel(const std::vector<uint8_t>& bmp, uint32_t x, uint32_t y) {
+    const uint8_t* p = &bmp[54 + 4 * (768 * y + x)];
+    return uint32_t(p[2] << 16 | p[1] << 8 | p[0]);
+}
+
+uint32_t shown(uint8_t c) {
+    const std::vector<uint8_t> pal = game_disc::palette_bytes();
+    auto s = [](int v) { return uint32_t(std::clamp((std::clamp(v, 0, 255) - 16) * 255 / 219, 0, 255)); };
+    return s(pal[3 * c]) << 16 | s(pal[3 * c + 1]) << 8 | s(pal[3 * c + 2]);
 }
 
 std::string read_text(const fs::path& p) {

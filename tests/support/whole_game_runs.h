@@ -47,5 +47,15 @@ std::vector<traced> traced_calls(const std::string& log);
 // match its data.
 std::vector<int16_t> wav_samples(const std::filesystem::path& p);
 std::string read_text(const std::filesystem::path& p);
+// Where a square wave of this height first holds for 20 samples of the left channel, as a
+// field number; -1 when never.
+long first_wave(const std::vector<int16_t>& samples, int height);
+
+// Frame dumps: 768 x 240 pixels, top-down, 0x00RRGGBB; frame line y shows the planes' line
+// y - 1, each picture pixel two frame pixels wide.
+constexpr size_t FRAME_BYTES = 54 + 768 * 240 * 4;
+uint32_t frame_pixel(const std::vector<uint8_t>& bmp, uint32_t x, uint32_t y);
+// Palette entry c of the disc's pictures as a frame shows it.
+uint32_t shown(uint8_t c);
 
 }  // namespace bztest::whole_game

@@ -94,16 +94,9 @@ struct play_picture {
     void marker(uint32_t x, uint16_t floor, uint32_t frame) { fill(x, FLOOR_Y[floor] - 30, 32, 30, uint8_t(16 + frame)); }
 };
 
-uint32_t shown(uint8_t c) {
-    const std::vector<uint8_t> pal = gd::palette_bytes();
-    auto s = [](int v) { return uint32_t(std::clamp((std::clamp(v, 0, 255) - 16) * 255 / 219, 0, 255)); };
-    return s(pal[3 * c]) << 16 | s(pal[3 * c + 1]) << 8 | s(pal[3 * c + 2]);
-}
-uint32_t frame_pixel(const std::vector<uint8_t>& bmp, uint32_t x, uint32_t y) {
-    const uint8_t* p = &bmp[54 + 4 * (768 * y + x)];
-    return uint32_t(p[2] << 16 | p[1] << 8 | p[0]);
-}
-constexpr size_t FRAME_BYTES = 54 + 768 * 240 * 4;
+using wg::FRAME_BYTES;
+using wg::frame_pixel;
+using wg::shown;
 // The frame's pixels below the panel that differ from the picture (each picture pixel two
 // frame pixels wide, frame line y showing picture line y - 1).
 long wrong_pixels(const std::vector<uint8_t>& bmp, const play_picture& pic) {
@@ -144,16 +137,7 @@ std::string trace_option() {
     return "--trace-func " + pcs;
 }
 
-// Where a square wave of this height first holds for 20 samples of the left channel, as a
-// field number; -1 when never.
-long first_wave(const std::vector<int16_t>& s, int height) {
-    long run = 0;
-    for (size_t i = 0; 2 * i < s.size(); i++) {
-        run = std::abs(s[2 * i]) == height ? run + 1 : 0;
-        if (run == 20) return long(i * 60 / 44100);
-    }
-    return -1;
-}
+using wg::first_wave;
 
 struct stretch_run {
     wg::run_folder g;

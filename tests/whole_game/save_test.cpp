@@ -1,0 +1,124 @@
+// The save stretch of the whole game from the first title: push down with button 2, name
+// the first slot and save it, leave the high scores, take the second item of the choice
+// screen and skip the credits; then a second run in the same saves folder shows the stored
+// name on the slot screen and leaves it by the exit row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/game_disc.h"
+#include "tests/support/whole_game_runs.h"
+
+namespace {
+namespace fs = std::filesystem;
+namespace gd = bztest::game_disc;
+namespace wg = bztest::whole_game;
+
+const std::vector<uint8_t>& opening_block() {
+    static const std::vector<uint8_t> block = wg::read_bytes(WHOLE_GAME_OPENING);
+    return block;
+}
+
+// exec1, load_w_anim, init_the_game, gh_save, nvram_open_write, exit_bz, bz_error.
+const char* const TRACED = "--trace-func 1090d4,1080e8,106ada,1047a4,10f258,103b2a,100f18 ";
+
+// The fields of the save stretch: the title is held from field 1100; the push down opens
+// the save screens, whose slot screen shows from about field 1300.
+constexpr long PUSH_DOWN = 1200, SLOT_SCREEN_FRAME = 1400;
+// Run 1 names the first slot "BCA": right opens the row at 'A', up steps a character on,
+// right moves on; right from the third character reaches the save field and a button saves.
+// A button ends the high scores' closing; on the choice screen a move down and a button take
+// the second item; a button during the credits jumps to their end.
+const char* const SAVE_SCRIPT =
+    "1200:2:40,1205:D:10,1420:R:18,1450:U:10,1470:R:18,1500:U:10,1520:U:10,1540:R:18,1570:R:18,1600:1:5,"
+    "1720:1:5,1920:D:10,1950:1:5,2300:1:5";
+// Run 2 walks down from the first free slot (the second) to the exit row and leaves there.
+const char* const READ_BACK_SCRIPT =
+    "1200:2:40,1205:D:10,1420:D:10,1440:D:10,1460:D:10,1480:D:10,1520:1:5,1640:1:5,1860:D:10,1890:1:5,2240:1:5";
+const std::string SAVED_NAME = "BCA";
+
+void expect_clean_exit(const wg::run_folder& g, int status, const char* run) {
+    std::string log = g.log();
+    EXPECT_EQ(status, 0) << run;
+    EXPECT_NE(log.find("F$Exit(0)"), std::string::npos) << run;
+    for (const char* bad : {"reached", "FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << run << ": " << bad;
+}
+
+std::vector<std::string> names(const std::vector<wg::traced>& calls) {
+    std::vector<std::string> v;
+    for (const wg::traced& c : calls) v.push_back(c.name);
+    return v;
+}
+
+// The character drawn in the glyph cell at (x, y) of the drawing buffer: the font's glyph c
+// is a block of colour c, shown through the stage palette; -1 when the cell is not one
+// solid glyph of a palette colour.
+int glyph_at(const std::vector<uint8_t>& bmp, uint32_t x, uint32_t y) {
+    const uint32_t colour = wg::frame_pixel(bmp, 2 * x, y + 1);
+    for (uint32_t dy = 0; dy < 7; dy++)
+        for (uint32_t dx = 0; dx < 16; dx++)
+            if (wg::frame_pixel(bmp, 2 * x + dx, y + 1 + dy) != colour) return -1;
+    for (int c = 0; c < 128; c++)
+        if (wg::shown(uint8_t(c)) == colour) return c;
+    return -1;
+}
+
+TEST(WholeGameSave, SavesAFirstSlotAndReadsItBack) {
+    wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", "save", BZ_BINARY_DIR, "brimblezorbo-hd",
+                     opening_block());
+    int status = g.run(std::string(wg::BASE_OPTIONS) + "--frames 2700 --wav sound.wav " + TRACED + "--script " +
+                       SAVE_SCRIPT);
+    expect_clean_exit(g, status, "save");
+    std::vector<wg::traced> calls = wg::traced_calls(g.log());
+    EXPECT_EQ(names(calls), (std::vector<std::string>{"exec1", "load_w_anim", "init_the_game", "gh_save",
+                                                      "nvram_open_write", "gh_save", "exit_bz"}));
+    if (calls.size() == 7) {
+        EXPECT_EQ(calls[1].d0 & 0xffff, 0u);
+        EXPECT_EQ(calls[1].d1 & 0xffff, 0u);
+        EXPECT_EQ(calls[2].d1, 0u);
+        EXPECT_EQ(calls[3].d0, 2u);
+        EXPECT_EQ(calls[5].d0, 1u);
+        EXPECT_EQ(calls[6].d0, 0u);
+    }
+    // The first slot holds the name and stage 1, level 0 + 1. A score of 0 does not enter
+    // the table (its lowest entry, 0, is not below it), so nothing else is written.
+    std::vector<uint8_t> want(62, 0);
+    for (size_t i = 0; i < 3; i++) want[36 + i] = uint8_t(SAVED_NAME[i]);
+    want[52] = 0x01, want[53] = 0x01;
+    const std::vector<uint8_t> saved = wg::read_bytes(g.dir / "saves" / "nvr_bz_save");
+    EXPECT_EQ(saved, want);
+    // The credits' sound follows the intro in the capture.
+    std::vector<int16_t> sound = wg::wav_samples(g.dir / "sound.wav");
+    EXPECT_FALSE(sound.empty()) << "the WAV header's sizes do not match its data";
+    const long intro = wg::first_wave(sound, gd::INTRO_LEVEL * 1024),
+               credits = wg::first_wave(sound, gd::CREDITS_LEVEL * 1024);
+    EXPECT_GE(intro, 0);
+    EXPECT_GT(credits, intro);
+
+    // The read-back, in the same saves folder.
+    wg::run_folder r(fs::path(BZ_BINARY_DIR) / "whole_game", "save", BZ_BINARY_DIR, "brimblezorbo-hd", opening_block(),
+                     true);
+    status = r.run(std::string(wg::BASE_OPTIONS) + "--frames 2600 --dump 100 " + TRACED + "--script " +
+                   READ_BACK_SCRIPT);
+    expect_clean_exit(r, status, "read-back");
+    EXPECT_EQ(names(wg::traced_calls(r.log())), (std::vector<std::string>{"exec1", "load_w_anim", "init_the_game",
+                                                                           "gh_save", "gh_save", "exit_bz"}));
+    static_assert(SLOT_SCREEN_FRAME % 100 == 0 && SLOT_SCREEN_FRAME > PUSH_DOWN);
+    const std::vector<uint8_t> slots =
+        wg::read_bytes(r.dir / "saves" / ("frame_00" + std::to_string(SLOT_SCREEN_FRAME) + ".bmp"));
+    ASSERT_EQ(slots.size(), wg::FRAME_BYTES);
+    std::string shown_name;
+    for (uint32_t j = 0; j < 3; j++) shown_name += char(glyph_at(slots, 72 + 15 * j, 140));
+    EXPECT_EQ(shown_name, SAVED_NAME);
+    // Leaving by the exit row writes nothing.
+    const std::vector<uint8_t> after = wg::read_bytes(r.dir / "saves" / "nvr_bz_save");
+    ASSERT_EQ(after.size(), 62u);
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + 36, after.begin() + 39), std::vector<uint8_t>(want.begin() + 36, want.begin() + 39));
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + 52, after.begin() + 54), std::vector<uint8_t>(want.begin() + 52, want.begin() + 54));
+    EXPECT_EQ(after, saved);
+}
+
+}  // namespace
