@@ -4,9 +4,10 @@
 // within the stage the reload's load_stage and load_all play the level's items; at level 9
 // the step goes into the next stage, and load_w_anim plays the loading picture and the
 // opening animation, which button 1 cuts short and, still held, keeps the next title waiting.
-// The set-up and the title run again over the loaded stage, button 1 starts play: the music
-// stream reaches the sound map, cd_mix starts it, and the display signal armed last reaches
-// the signal handler at the next field.
+// A push up opens the stage-select menu from its own stream, whose cursor the pointer moves
+// to the highest stage, chosen at its level. The set-up and the title run again over the
+// loaded stage, button 1 starts play: the music stream reaches the sound map, cd_mix starts
+// it, and the display signal armed last reaches the signal handler at the next field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "cdi/device_hooks.h"
 #include "cdi/pointer.h"
 #include "cdi/video.h"
+#include "os9/io.h"
 #include "os9/os9.h"
 #include "tests/game/stage_fixture.h"
 #include "tests/support/game_disc_parts.h"
@@ -87,13 +89,17 @@ constexpr uint32_t LOADING_SKIP = 80, FRAME_SKIP = 40;
 const std::vector<uint8_t> LOADING_PICTURE = parts::run_length_picture({20, 21, 100, 10, 184, 40});
 std::vector<uint8_t> frame(uint32_t k) { return parts::run_length_picture({22, uint8_t(23 + k), 40 + 10 * k, 140, 40, 40}); }
 
+// The highest stage the menu offers, with the level it starts at.
+constexpr uint32_t MENU_STAGE = 3, MENU_LEVEL = 5;
+const std::vector<uint8_t> MENU_BACK = bytes(40, 2324), MENU_PALETTE = bytes(41, 384), MENU_PICTURE = bytes(42, 2324);
+
 // Stream 0: the loading picture with its palette (item 0), the opening animation with its
-// palette (3), the music (5). Stream 1, for parts 0 and 1: the stage palette with its
+// palette (3), the music (5). Stream 1, for parts 0, 1 and the menu's level: the stage palette with its
 // picture (8S + 1), the background with its palette (8S + 3), the effects (8S + 6).
-// Stream 2: the data (4S) of both parts.
+// Stream 2: the data (4S) of the parts. Beside them the stage-select menu's stream.
 bztest::disc_builder stage_disc() {
     bztest::game_disc::table t;
-    std::vector<stage_item> music(MUSIC_ITEM + 1), pictures(8 + 7), data(4 + 1);
+    std::vector<stage_item> music(MUSIC_ITEM + 1), pictures(8 * MENU_LEVEL + 7), data(4 * MENU_LEVEL + 1);
     music[0].data = {bytes(7, 384)}, music[0].data_sectors = {1};
     music[0].video = {LOADING_PICTURE}, music[0].video_sectors = {1}, music[0].record_end = true;
     stage_item& anim = music[3];
@@ -102,7 +108,7 @@ bztest::disc_builder stage_disc() {
     anim.video_sequence = {0x80, FRAME_SECTORS}, anim.record_end = true;
     stage_item& m = music[MUSIC_ITEM];
     m.audio = MUSIC, m.audio_count = MUSIC_SECTORS, m.record_end = true;
-    for (uint32_t S : {0u, 1u}) {
+    for (uint32_t S : {0u, 1u, MENU_LEVEL}) {
         const part k = part_of(S);
         stage_item& p = pictures[8 * S + 1];
         p.data = {k.palette}, p.data_sectors = {1}, p.video = {k.picture}, p.video_sectors = {2};
@@ -116,6 +122,14 @@ bztest::disc_builder stage_disc() {
     parts::stage_stream(t, "m1.rt", "m1_musics.map", music, 3);
     parts::stage_stream(t, "p1.rt", "p1_pictrs.map", pictures, 4);
     parts::stage_stream(t, "d1.rtf", "d1_stgdata.map", data, 5);
+    // The stage-select menu's stream: its sound (item 7), the picture of the highest stage
+    // (7 + 3), its palette with the cursor picture (16).
+    std::vector<stage_item> menu(17);
+    menu[7].audio = parts::square_wave_sector(3), menu[7].audio_count = 8, menu[7].record_end = true;
+    menu[7 + 3].video = {MENU_BACK}, menu[7 + 3].video_sectors = {1};
+    menu[16].data = {MENU_PALETTE}, menu[16].data_sectors = {1}, menu[16].video = {MENU_PICTURE};
+    menu[16].video_sectors = {1};
+    parts::stage_stream(t, "mn.rt", "mn.map", menu, 6);
     return t.disc();
 }
 
@@ -138,7 +152,8 @@ bool holds(uint32_t at, const std::vector<uint8_t>& want) {
 // The pointer, each field, by steps: a step begins once the nth call to its pc has been
 // made (any time for pc 0) and the title loop has centred the pointer that many times
 // since; it holds its input until the nth call to its end pc (none for 0) and then for its
-// fields. When a step begins, the display starts of both planes and the start of +108 (the
+// fields. A step may also wait for pointer reads since its call and for some fields after
+// that. When a step begins, the display starts of both planes and the start of +108 (the
 // animation's ring, the title's picture) are noted.
 struct step {
     uint32_t pc;
@@ -147,14 +162,16 @@ struct step {
     uint32_t until_pc;
     size_t until_nth;
     int fields;
+    int delay = 0;
+    size_t reads = 0;
 };
 struct pointer_script {
     std::vector<step> steps;
     size_t current = 0, scanned = 0;
     bool holding = false;
-    int fields = 0;
+    int fields = 0, waited = 0;
     std::map<uint32_t, std::vector<size_t>> at;  // where the steps' pcs were called
-    std::vector<size_t> centred;                // where the title loop centred the pointer
+    std::vector<size_t> centred, read;          // where the title loop centred the pointer, where it was read
     std::vector<size_t> begun, ended;            // the calls made when each step began and ended
     std::vector<std::pair<uint32_t, uint32_t>> starts;
     std::vector<std::vector<uint8_t>> pictures;
@@ -173,6 +190,7 @@ void scripted_input() {
         const lib_call& c = w().calls[s.scanned];
         if (s.at.count(c.pc)) s.at[c.pc].push_back(s.scanned);
         if (c.pc == lib::pt_pos && c.d1 == uint32_t(CX)) s.centred.push_back(s.scanned);
+        if (c.pc == sp::pt_coord) s.read.push_back(s.scanned);
     }
     input_state = {};
     if (s.current >= s.steps.size()) return;
@@ -180,9 +198,11 @@ void scripted_input() {
     if (!s.holding) {
         size_t from = nth_call(k.pc, k.nth);
         if (from == SIZE_MAX) return;
-        size_t since = size_t(s.centred.end() - std::lower_bound(s.centred.begin(), s.centred.end(), from));
-        if (since < k.centrings) return;
-        s.holding = true, s.fields = 0;
+        auto since = [from](const std::vector<size_t>& v) {
+            return size_t(v.end() - std::lower_bound(v.begin(), v.end(), from));
+        };
+        if (since(s.centred) < k.centrings || since(s.read) < k.reads || s.waited++ < k.delay) return;
+        s.holding = true, s.fields = 0, s.waited = 0;
         s.begun.push_back(w().calls.size());
         s.starts.push_back({display_start(guest_rl(C + G::lct_a)), display_start(guest_rl(C + G::lct_b))});
         s.pictures.emplace_back(3 * FRAME_BYTES);
@@ -207,6 +227,7 @@ void record_and_run(std::initializer_list<uint32_t> pcs) {
 void start_machine(const std::string& dir, uint16_t level, std::vector<step> steps) {
     gametest::run_library();
     record_and_run({sp::load_stage, sp::load_all, sp::load_w_anim, sp::loading_screen, sp::fade, sp::unfade,
+                    sp::ds_open, sp::ds_link_map_module, sp::ds_close, sp::pt_coord,
                     sp::ds_abort, fp::cd_dat, fp::cd_play, fp::cd_clut, fp::cd_av_v, fp::cd_mul_bkg, fp::cd_anim,
                     fp::cd_smap, fl::sm_out, fl::sigmask, fl::dc_ssig});
     // The rooms, the panel, the stage rules and the texts answer as stand-ins.
@@ -222,7 +243,9 @@ void start_machine(const std::string& dir, uint16_t level, std::vector<step> ste
     for (uint32_t i = 0; i < 4; i++) guest_ww(0x1013c6 + 2 * i, uint16_t(kinds[i] - 0x1013c6));
     const uint32_t variants[5] = {0x10799e, 0x10799e, 0x1079c2, 0x10799e, 0x10799e};
     pass_table(variants);
-    for (uint32_t index : {1u, 10u}) guest_ww(st(S::level_flag_table) + 2 * index, LEVEL_FLAGS);
+    for (uint32_t index : {1u, 10u, 20 + MENU_LEVEL}) guest_ww(st(S::level_flag_table) + 2 * index, LEVEL_FLAGS);
+    bztest::poke_string(0x107bba, "/cd/mn.rt");
+    bztest::poke_string(0x107bc4, "mn.map");
     for (uint32_t m = 0; m < 12; m++) guest_ww(0x108086 + 2 * m, uint16_t((m ? 0x10809e : 0x107ef6) - 0x108086));
     // The stage as the fixture builds it, in buffers the disc's items fit.
     const std::pair<uint32_t, uint32_t> longs[] = {
@@ -237,8 +260,8 @@ void start_machine(const std::string& dir, uint16_t level, std::vector<step> ste
     for (uint32_t i = 0; i < 384; i++) guest_wb(C + G::palette + i, uint8_t(i * 5));
     guest_ww(rec(0) + game::pr::stage, 1);
     guest_ww(rec(0) + game::pr::stage_in_level, level);
-    guest_ww(rec(0) + game::pr::top_stage, 3);
-    guest_ww(rec(0) + game::pr::top_level, 5);
+    guest_ww(rec(0) + game::pr::top_stage, MENU_STAGE);
+    guest_ww(rec(0) + game::pr::top_level, MENU_LEVEL);
     guest_ww(rec(1) + game::pr::stage, 3);
     guest_ww(rec(1) + game::pr::stage_in_level, 4);
     guest_ww(C + G::second_player, 1);
@@ -283,16 +306,18 @@ std::vector<call> handlers(uint32_t record_0, uint32_t record_1) {
     return v;
 }
 
-// The calls to pcs as expected, load_stage's D1 (which it does not take) left out.
+// The calls to pcs as expected, the D1 of load_stage and ds_close (which take D0 alone)
+// left out.
 void expect_loads(const std::set<uint32_t>& pcs, const std::vector<call>& want, std::vector<uint64_t>& seen) {
     std::vector<call> v = trace(pcs, want);
     for (call& c : v)
-        if (c.pc == sp::load_stage) c.d1 = 0;
+        if (c.pc == sp::load_stage || c.pc == sp::ds_close) c.d1 = 0;
     expect_same(v, want, seen);
 }
 
 // init_the_game(ctx, 0) through the steps, then a field: the stage started on the given
-// stage and level with part S loaded. The calls but the deferred-call polls go to seen.
+// stage and level with part S loaded. The calls go to seen, but those whose number
+// follows the timing of signals and ticks.
 void start_and_check(uint32_t stage, uint32_t level, std::vector<uint64_t>& seen) {
     const uint32_t S = level;
     const part k = part_of(S);
@@ -397,7 +422,7 @@ void start_and_check(uint32_t stage, uint32_t level, std::vector<uint64_t>& seen
     } words[] = {{G::late_count, 0},      {G::switch_hold, 0},    {G::elevator_pattern, 1}, {G::shown_buffer, 1},
                  {G::flip_count, 1},      {G::field_count, 0},    {G::frame_ready, 0},      {G::frame_due, 1},
                  {G::game_phase, 0},      {G::pause_state, 1},    {G::top_exit_armed, 0},   {G::second_player, 1},
-                 {G::open_door_count, 0}, {rec(0) - C, stage},    {rec(0) - C + 2, level},  {rec(1) - C, 3},
+                 {rec(0) - C, stage},    {rec(0) - C + 2, level},  {rec(1) - C, 3},
                  {rec(1) - C + 2, 4}};
     for (auto [o, v] : words) EXPECT_EQ(guest_rw(C + o), v) << "+" << o;
     EXPECT_EQ(guest_rl(C + G::switch_pending), 0u);
@@ -406,12 +431,15 @@ void start_and_check(uint32_t stage, uint32_t level, std::vector<uint64_t>& seen
     EXPECT_EQ(guest_rw(PLAYER_OBJ + 286), 0u);
     EXPECT_EQ(guest_rl(PLAYER_OBJ), POINTER_READER);
     // The calls but the deferred-call polls, whose number follows where the play signals
-    // landed.
+    // landed, and the menu's reads and colour writes, whose number follows when the tick
+    // count was last brought up to date.
     for (const lib_call& c : w().calls)
-        if (c.pc != lib::ds_dispatch_execute) seen.push_back(uint64_t(c.pc) << 32 | c.d0), seen.push_back(c.d1);
+        if (c.pc != lib::ds_dispatch_execute && c.pc != sp::pt_coord && c.pc != lib::dc_wrfi)
+            seen.push_back(uint64_t(c.pc) << 32 | c.d0), seen.push_back(c.d1);
 }
 
-const input_state_t PUSH_RIGHT{6, 0, 0, 1, 0}, BUTTON_1{0, 0, 1, 0, 0};
+const input_state_t PUSH_RIGHT{6, 0, 0, 1, 0}, PUSH_UP{0, -6, 0, 1, 0}, BUTTON_1{0, 0, 1, 0, 0},
+                    MENU_FORWARD{-45, 0, 0, 0, 0};
 
 // Both ways from stage 1 at the given level through the steps to play on stage, level;
 // then the path's own checks.
@@ -447,6 +475,7 @@ TEST(StageScenario, ALevelStepWithinTheStageReloadsItWithLoadAll) {
                       {fp::cd_av_v, 1, 11, {PALETTE_156, BUF116, BUF144}}},
                      "plays");
         EXPECT_TRUE(w().calls_to(sp::open_level).empty());
+        EXPECT_EQ(guest_rw(C + G::open_door_count), 0u) << "the reload clears the door counter";
     });
 }
 
@@ -493,10 +522,55 @@ TEST(StageScenario, AStepIntoTheNextStagePlaysTheOpeningAnimationThatAButtonCuts
             std::vector<uint8_t> want = frame(f);
             EXPECT_FALSE(std::equal(want.begin(), want.end(), script.pictures[2].begin() + f % 3 * FRAME_BYTES)) << f;
         }
+        EXPECT_EQ(guest_rw(C + G::open_door_count), 0u) << "the reload clears the door counter";
         // The held button kept the next title's loop waiting until it was let go.
         ASSERT_EQ(script.ended.size(), 3u);
         for (size_t i = script.begun[1]; i < script.ended[1]; i++)
             EXPECT_FALSE(w().calls[i].pc == lib::pt_pos && w().calls[i].d1 == uint32_t(CX)) << i;
+    });
+}
+
+TEST(StageScenario, TheStageSelectMenuChoosesTheHighestStageAtItsLevel) {
+    // Pushed up; once the menu's loop reads the pointer, the pointer moved left twice (the
+    // cursor to stages 2 and 3), button 1; button 1 again once the title runs after the load.
+    const std::vector<step> steps = {{0, 0, 2, PUSH_UP, 0, 0, 3},
+                                     {sp::unfade, 2, 0, MENU_FORWARD, 0, 0, 1, 0, 1},
+                                     {sp::unfade, 2, 0, MENU_FORWARD, 0, 0, 1, 5, 1},
+                                     {sp::unfade, 2, 0, BUTTON_1, 0, 0, 2, 5, 1},
+                                     {sp::load_all, 1, 2, BUTTON_1, 0, 0, 2}};
+    run_path(0, steps, MENU_STAGE, MENU_LEVEL, [](std::vector<uint64_t>& seen) {
+        const uint32_t menu = st(S::menu_stream);
+        std::vector<call> opened;
+        for (const call& c : trace({sp::ds_open, sp::ds_link_map_module}))
+            if (c.d0 == menu) opened.push_back(c);
+        expect_same(opened, {{sp::ds_open, menu, 0x107bba, {}}, {sp::ds_link_map_module, menu, 0x107bc4, {}}}, seen);
+        expect_loads({sp::load_stage, sp::load_all, sp::load_w_anim, sp::fade, sp::unfade, sp::open_level, sp::ds_close},
+                     {{sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}},  // the title
+                      {sp::fade, 2, 2, {}}, {sp::unfade, 1, 2, {}},  // the menu
+                      {sp::ds_close, menu, 0, {}}, {sp::fade, 2, 2, {}}, {sp::open_level, MENU_STAGE, 1, {1}},
+                      {sp::load_all, 0, 0, {}}, {sp::fade, 2, 2, {}},  // the choice
+                      {sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}}},  // the title again
+                     seen);
+        expect_trace({fp::cd_dat, fp::cd_play, fp::cd_clut, fp::cd_av_v, fp::cd_mul_bkg, fp::cd_anim},
+                     {{fp::cd_play, 3, 0x100, {7 + MENU_STAGE, BUF116, 0, 0}},
+                      {fp::cd_clut, 3, 16, {PALETTE_152, BUF108, 0}},
+                      {fp::cd_play, 3, 0, {7, 0, 0, 0}},
+                      {fp::cd_dat, 2, 4 * MENU_LEVEL, {BLK556, ENDS_576}},
+                      {fp::cd_play, 1, 0x100, {8 * MENU_LEVEL + 6, EFFECTS_548, 0, 0}},
+                      {fp::cd_clut, 1, 8 * MENU_LEVEL + 1, {PALETTE_152, BUF108, 0}},
+                      {fp::cd_av_v, 1, 8 * MENU_LEVEL + 3, {PALETTE_156, BUF116, BUF144}}},
+                     "plays");
+        // The menu showed its pictures: the cursor picture on plane A, the highest stage's
+        // on plane B 20 lines in.
+        ASSERT_GE(script.starts.size(), 2u);
+        EXPECT_EQ(script.starts[1].second, (0x40000000 | BUF116) + 7680);
+        EXPECT_TRUE(std::equal(MENU_PICTURE.begin(), MENU_PICTURE.end(), script.pictures[1].begin()));
+        // The menu's file closed again; the door counter kept (only the level steps clear it).
+        for (const os9_path& p : os9_paths) {
+            EXPECT_FALSE(p.type != PATH_FREE && std::string(p.name) == "/cd/mn.rt") << "the menu's file left open";
+        }
+        EXPECT_EQ(guest_rw(C + G::open_door_count), 3u);
+        EXPECT_EQ(guest_rw(rec(0) + game::pr::puzzle_done), 0u);
     });
 }
 
