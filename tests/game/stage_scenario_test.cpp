@@ -40,7 +40,7 @@ using parts::stage_item;
 constexpr uint32_t PALETTE_152 = 0x390000, PALETTE_156 = 0x391000, ENDS_576 = 0x392000, EFFECTS_548 = 0x393000;
 constexpr uint32_t NAMES = 0x3e8000;
 constexpr uint32_t MUSIC_ITEM = 5, MUSIC_SECTORS = 90;
-// Both level indexes the runs start play at have flags of case 2.
+// The level indexes the runs start play at have flags of case 2.
 constexpr uint32_t LEVEL_FLAGS = 0x1232;
 // The stage code block on the disc: its routine table and routines further in than the one
 // the fixture builds, routine i handing on to recording routine 11 - i.
@@ -222,18 +222,18 @@ void record_and_run(std::initializer_list<uint32_t> pcs) {
     }
 }
 
-// Player 0 on stage 1 at the given level, allowed up to stage 3; a second player in play,
+// Player 0 on stage 1 at the given level with three lives, allowed up to stage 3; a second player in play,
 // whom the reload hides; three doors. The pointer follows the steps.
 void start_machine(const std::string& dir, uint16_t level, std::vector<step> steps) {
     gametest::run_library();
-    record_and_run({sp::load_stage, sp::load_all, sp::load_w_anim, sp::loading_screen, sp::fade, sp::unfade,
+    record_and_run({sp::load_stage, sp::load_all, sp::load_min, sp::load_w_anim, sp::loading_screen, sp::fade, sp::unfade,
                     sp::ds_open, sp::ds_link_map_module, sp::ds_close, sp::pt_coord,
                     sp::ds_abort, fp::cd_dat, fp::cd_play, fp::cd_clut, fp::cd_av_v, fp::cd_mul_bkg, fp::cd_anim,
                     fp::cd_smap, fl::sm_out, fl::sigmask, fl::dc_ssig});
     // The rooms, the panel, the stage rules and the texts answer as stand-ins.
     stub({sp::init_floor_map, sp::init_doors, sp::elev_switch, sp::player_clut_change, sp::quenly_hat_spit,
           sp::sfb_eegg_det, sp::jump_coll_det, sp::room_coll_det, sp::scoring, sp::puzzle, sp::open_level,
-          sp::gh_save, sp::exit_bz, sp::load_min, sp::alphablit});
+          sp::gh_save, sp::exit_bz, sp::alphablit});
     w().answers[sp::bz_error] = [](const lib_call&) { return answer{0, true}; };
     flowtest::start_devices(dir, stage_disc());
     // The module's data: cd_play's kinds (no buffer, video, audio, data), the pass variants
@@ -243,7 +243,7 @@ void start_machine(const std::string& dir, uint16_t level, std::vector<step> ste
     for (uint32_t i = 0; i < 4; i++) guest_ww(0x1013c6 + 2 * i, uint16_t(kinds[i] - 0x1013c6));
     const uint32_t variants[5] = {0x10799e, 0x10799e, 0x1079c2, 0x10799e, 0x10799e};
     pass_table(variants);
-    for (uint32_t index : {1u, 10u, 20 + MENU_LEVEL}) guest_ww(st(S::level_flag_table) + 2 * index, LEVEL_FLAGS);
+    for (uint32_t index : {0u, 1u, 10u, 20 + MENU_LEVEL}) guest_ww(st(S::level_flag_table) + 2 * index, LEVEL_FLAGS);
     bztest::poke_string(0x107bba, "/cd/mn.rt");
     bztest::poke_string(0x107bc4, "mn.map");
     for (uint32_t m = 0; m < 12; m++) guest_ww(0x108086 + 2 * m, uint16_t((m ? 0x10809e : 0x107ef6) - 0x108086));
@@ -260,6 +260,7 @@ void start_machine(const std::string& dir, uint16_t level, std::vector<step> ste
     for (uint32_t i = 0; i < 384; i++) guest_wb(C + G::palette + i, uint8_t(i * 5));
     guest_ww(rec(0) + game::pr::stage, 1);
     guest_ww(rec(0) + game::pr::stage_in_level, level);
+    guest_ww(rec(0) + game::pr::lives, 3);
     guest_ww(rec(0) + game::pr::top_stage, MENU_STAGE);
     guest_ww(rec(0) + game::pr::top_level, MENU_LEVEL);
     guest_ww(rec(1) + game::pr::stage, 3);
@@ -306,19 +307,19 @@ std::vector<call> handlers(uint32_t record_0, uint32_t record_1) {
     return v;
 }
 
-// The calls to pcs as expected, the D1 of load_stage and ds_close (which take D0 alone)
-// left out.
+// The calls to pcs as expected, the D1 of load_stage, ds_close and gh_save (which take D0
+// alone) left out.
 void expect_loads(const std::set<uint32_t>& pcs, const std::vector<call>& want, std::vector<uint64_t>& seen) {
     std::vector<call> v = trace(pcs, want);
     for (call& c : v)
-        if (c.pc == sp::load_stage || c.pc == sp::ds_close) c.d1 = 0;
+        if (c.pc == sp::load_stage || c.pc == sp::ds_close || c.pc == sp::gh_save) c.d1 = 0;
     expect_same(v, want, seen);
 }
 
 // init_the_game(ctx, 0) through the steps, then a field: the stage started on the given
-// stage and level with part S loaded. The calls go to seen, but those whose number
+// stage and level with part S loaded (in full, or its data and stage picture alone). The calls go to seen, but those whose number
 // follows the timing of signals and ticks.
-void start_and_check(uint32_t stage, uint32_t level, std::vector<uint64_t>& seen) {
+void start_and_check(uint32_t stage, uint32_t level, bool full, std::vector<uint64_t>& seen) {
     const uint32_t S = level;
     const part k = part_of(S);
     start_up();
@@ -360,14 +361,14 @@ void start_and_check(uint32_t stage, uint32_t level, std::vector<uint64_t>& seen
     EXPECT_TRUE(std::equal(k.picture.begin(), k.picture.end(), script.pictures.back().begin()));
     // The loaded data, palettes, background and effects.
     EXPECT_TRUE(holds(PALETTE_152, k.palette));
-    EXPECT_TRUE(holds(PALETTE_156, k.back_palette));
-    EXPECT_TRUE(holds(BUF116, k.back_1));
-    EXPECT_TRUE(holds(BUF144, k.back_2));
-    EXPECT_TRUE(holds(EFFECTS_548, k.effects));
     EXPECT_TRUE(holds(ENDS_576, effect_ends()));
     EXPECT_TRUE(holds(BLK556, loaded_block()));
+    EXPECT_EQ(holds(PALETTE_156, k.back_palette), full);
+    EXPECT_EQ(holds(BUF116, k.back_1), full);
+    EXPECT_EQ(holds(BUF144, k.back_2), full);
+    EXPECT_EQ(holds(EFFECTS_548, k.effects), full);
     for (uint32_t i = 0; i <= 16; i++)
-        EXPECT_EQ(guest_rl(C + G::afx_table + 4 * i), EFFECTS_548 + 1152 * i) << "effect table " << i;
+        EXPECT_EQ(guest_rl(C + G::afx_table + 4 * i), full ? EFFECTS_548 + 1152 * i : 0) << "effect table " << i;
     // Both display buffers cleared for play.
     bool clear = true;
     for (uint32_t a = BUF108; a < BUF112 + 0x1a400; a++) clear = clear && guest_rb(a) == 0;
@@ -438,13 +439,14 @@ void start_and_check(uint32_t stage, uint32_t level, std::vector<uint64_t>& seen
             seen.push_back(uint64_t(c.pc) << 32 | c.d0), seen.push_back(c.d1);
 }
 
-const input_state_t PUSH_RIGHT{6, 0, 0, 1, 0}, PUSH_UP{0, -6, 0, 1, 0}, BUTTON_1{0, 0, 1, 0, 0},
+const input_state_t PUSH_RIGHT{6, 0, 0, 1, 0}, PUSH_UP{0, -6, 0, 1, 0}, PUSH_DOWN{0, 6, 0, 1, 0}, BUTTON_1{0, 0, 1, 0, 0},
                     MENU_FORWARD{-45, 0, 0, 0, 0};
 
 // Both ways from stage 1 at the given level through the steps to play on stage, level;
 // then the path's own checks.
 template <class Checks>
-void run_path(uint16_t level, const std::vector<step>& steps, uint32_t stage, uint32_t level_after, Checks checks) {
+void run_path(uint16_t level, const std::vector<step>& steps, uint32_t stage, uint32_t level_after, bool full,
+              Checks checks) {
     bztest::temp_dir dir;
     bztest::both_ways_seen(
         [&] {
@@ -452,7 +454,7 @@ void run_path(uint16_t level, const std::vector<step>& steps, uint32_t stage, ui
             start_machine(dir.path, level, steps);
         },
         [&](std::vector<uint64_t>& seen) {
-            start_and_check(stage, level_after, seen);
+            start_and_check(stage, level_after, full, seen);
             checks(seen);
         },
         bztest::end_state::may_differ);
@@ -461,7 +463,7 @@ void run_path(uint16_t level, const std::vector<step>& steps, uint32_t stage, ui
 TEST(StageScenario, ALevelStepWithinTheStageReloadsItWithLoadAll) {
     // Pushed right once the title loop runs; button 1 once it runs again after the load.
     const std::vector<step> steps = {{0, 0, 2, PUSH_RIGHT, 0, 0, 3}, {sp::load_all, 1, 2, BUTTON_1, 0, 0, 2}};
-    run_path(0, steps, 1, 1, [](std::vector<uint64_t>& seen) {
+    run_path(0, steps, 1, 1, true, [](std::vector<uint64_t>& seen) {
         expect_loads({sp::load_stage, sp::load_all, sp::load_w_anim, sp::fade, sp::unfade},
                      {{sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}},                          // the title
                       {sp::fade, 2, 2, {}}, {sp::load_stage, 0, 0, {}}, {sp::fade, 1, 2, {}},  // the step
@@ -485,7 +487,7 @@ TEST(StageScenario, AStepIntoTheNextStagePlaysTheOpeningAnimationThatAButtonCuts
     const std::vector<step> steps = {{0, 0, 2, PUSH_RIGHT, 0, 0, 3},
                                      {fp::cd_anim, 1, 0, BUTTON_1, sp::unfade, 3, 3},
                                      {sp::unfade, 3, 2, BUTTON_1, 0, 0, 2}};
-    run_path(9, steps, 2, 0, [](std::vector<uint64_t>& seen) {
+    run_path(9, steps, 2, 0, true, [](std::vector<uint64_t>& seen) {
         expect_loads({sp::load_stage, sp::load_all, sp::load_w_anim, sp::fade, sp::unfade, sp::open_level,
                       sp::loading_screen},
                      {{sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}},  // the title
@@ -538,7 +540,7 @@ TEST(StageScenario, TheStageSelectMenuChoosesTheHighestStageAtItsLevel) {
                                      {sp::unfade, 2, 0, MENU_FORWARD, 0, 0, 1, 5, 1},
                                      {sp::unfade, 2, 0, BUTTON_1, 0, 0, 2, 5, 1},
                                      {sp::load_all, 1, 2, BUTTON_1, 0, 0, 2}};
-    run_path(0, steps, MENU_STAGE, MENU_LEVEL, [](std::vector<uint64_t>& seen) {
+    run_path(0, steps, MENU_STAGE, MENU_LEVEL, true, [](std::vector<uint64_t>& seen) {
         const uint32_t menu = st(S::menu_stream);
         std::vector<call> opened;
         for (const call& c : trace({sp::ds_open, sp::ds_link_map_module}))
@@ -571,6 +573,24 @@ TEST(StageScenario, TheStageSelectMenuChoosesTheHighestStageAtItsLevel) {
         }
         EXPECT_EQ(guest_rw(C + G::open_door_count), 3u);
         EXPECT_EQ(guest_rw(rec(0) + game::pr::puzzle_done), 0u);
+    });
+}
+
+TEST(StageScenario, TheSaveScreensReloadTheStageWithLoadMin) {
+    // Pushed down; button 1 once the title runs again after the load.
+    const std::vector<step> steps = {{0, 0, 2, PUSH_DOWN, 0, 0, 3}, {sp::load_min, 1, 2, BUTTON_1, 0, 0, 2}};
+    run_path(0, steps, 1, 0, false, [](std::vector<uint64_t>& seen) {
+        expect_loads({sp::load_stage, sp::load_all, sp::load_min, sp::fade, sp::unfade, sp::gh_save, sp::open_level},
+                     {{sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}},  // the title
+                      {sp::fade, 2, 2, {}}, {sp::gh_save, 2, 0, {}}, {sp::gh_save, 1, 0, {}}, {sp::fade, 2, 2, {}},
+                      {sp::load_min, 0, 0, {}}, {sp::fade, 1, 2, {}},  // the save screens
+                      {sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}}},  // the title again
+                     seen);
+        expect_trace({fp::cd_dat, fp::cd_play, fp::cd_clut, fp::cd_av_v, fp::cd_mul_bkg, fp::cd_anim},
+                     {{fp::cd_dat, 2, 0, {BLK556, ENDS_576}}, {fp::cd_clut, 1, 1, {PALETTE_152, BUF108, 0}}}, "plays");
+        // The save screens put plane B on the background buffer, 20 lines in, plain.
+        EXPECT_EQ(display_start(guest_rl(C + G::lct_b)), (0x40000000 | BUF116) + 7680);
+        EXPECT_EQ(guest_rw(C + G::open_door_count), 3u);
     });
 }
 
