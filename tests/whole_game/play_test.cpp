@@ -37,9 +37,10 @@ constexpr long DOOR_FIELD = 1700, DOOR_FIELDS = 6;
 constexpr long SECOND_WALK_FIELD = 1730, SECOND_WALK_FIELDS = 44;
 constexpr long SECOND_DOOR_FIELD = 1800, SECOND_DOOR_FIELDS = 6;
 // Frames dumped every DUMP_EVERY fields: standing after the ride, after the first door, and
-// the title again after the loss (the run's last field) and after the tally.
+// the title again at the run's last field, 120 fields or more after the title has come
+// back (after the loss music and the stage's reload; after the tally).
 constexpr long DUMP_EVERY = 40, RIDE_FRAME = 1600, DOOR_FRAME = 1720;
-constexpr long LOSS_FIELDS = 2800, WIN_FIELDS = 2720;
+constexpr long LOSS_FIELDS = 2920, WIN_FIELDS = 2720;
 
 std::string window(long at, const char* key, long fields) {
     return std::to_string(at) + ":" + key + ":" + std::to_string(fields);
