@@ -3,12 +3,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/game_disc.h"
+#include "tests/support/game_disc_parts.h"
 
 namespace bztest::whole_game {
 
@@ -18,14 +21,80 @@ const char* const BASE_OPTIONS = "--headless --no-update-check --interpolate 0 "
 
 const std::vector<run_def>& runs() {
     static const std::vector<run_def> all = {
-        {"save run to the title", "--frames 1300 --wav sound.wav"},
+        {"run 1", "--frames " + std::to_string(RUN1_FIELDS) + " --wav sound.wav --script " + run1_script()},
+        {"run 2", "--frames " + std::to_string(RUN2_FIELDS) + " --wav sound.wav --script " + run2_script()},
     };
     return all;
+}
+
+std::string window(long at, const char* key, long fields) {
+    return std::to_string(at) + ":" + key + ":" + std::to_string(fields);
+}
+std::string to_the_first_door(long shift) {
+    return window(TITLE_FIELD + shift, "1", START_FIELDS) + "," + window(COME_OUT_FIELD + shift, "D", COME_OUT_FIELDS) +
+           "," + window(WALK_FIELD + shift, "R", WALK_FIELDS) + "," + window(DOOR_FIELD + shift, "2", DOOR_FIELDS);
+}
+std::string to_the_second_door(long shift) {
+    return to_the_first_door(shift) + "," + window(SECOND_WALK_FIELD + shift, "R", SECOND_WALK_FIELDS) + "," +
+           window(SECOND_DOOR_FIELD + shift, "2", SECOND_DOOR_FIELDS);
+}
+
+std::string save_screens(long push, const save_visit& v) {
+    std::string s = window(push, "2", 40) + "," + window(push + 5, "D", 10);
+    const long slots = push + SLOT_SCREEN_SHOWN + 120;
+    long left;  // the button that ends the slot screen
+    if (v.names_slot) {
+        // A right move needs 17 fields, an up move 9.
+        const struct {
+            long at;
+            const char* key;
+        } steps[] = {{0, "R"}, {30, "U"}, {50, "R"}, {80, "U"}, {100, "U"}, {120, "R"}, {150, "R"}};
+        for (const auto& k : steps) s += "," + window(slots + k.at, k.key, k.key[0] == 'R' ? 18 : 10);
+        left = slots + 180;
+    } else {
+        for (long k = 0; k < 4; k++) s += "," + window(slots + 20 * k, "D", 10);
+        left = slots + 100;
+    }
+    s += "," + window(left, "1", 5);
+    long closing = left + 120;
+    if (v.new_score) {
+        for (long k = 0; k < 4; k++) s += "," + window(left + 120 + 40 * k, "1", 5);
+        closing = left + 360;
+    }
+    s += "," + window(closing, "1", 5);
+    if (!v.second_item) return s + "," + window(closing + 200, "1", 5);
+    return s + "," + window(closing + 200, "D", 10) + "," + window(closing + 230, "1", 5) + "," +
+           window(closing + 580, "1", 5);
+}
+
+std::string run1_script() { return to_the_first_door() + "," + save_screens(RUN1_PUSH, {true, true, true}); }
+std::string run2_script() {
+    return save_screens(RUN2_FIRST_PUSH, {false, false, false}) + "," + to_the_second_door(RUN2_PLAY_SHIFT) + "," +
+           save_screens(RUN2_PUSH, {false, true, true});
 }
 
 std::vector<uint8_t> read_bytes(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> exit_faults(const std::string& log, int status) {
+    std::vector<std::string> faults;
+    if (status != 0) faults.push_back("status " + std::to_string(status));
+    if (log.find("F$Exit(0)") == std::string::npos) faults.push_back("no F$Exit(0)");
+    for (const char* bad : {"reached", "FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
+        if (log.find(bad) != std::string::npos) faults.push_back(bad);
+    return faults;
+}
+
+std::string trace_option(const std::vector<const char*>& names) {
+    std::string pcs;
+    for (const char* name : names) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", game_disc::parts::routine_pc(module_game, name));
+        pcs += (pcs.empty() ? "" : ",") + std::string(hex);
+    }
+    return "--trace-func " + pcs + " ";
 }
 
 std::vector<traced> traced_calls(const std::string& log) {
@@ -93,7 +162,11 @@ run_folder::run_folder(const fs::path& root, const std::string& name, const fs::
     }
     fs::create_directories(dir / "disc");
     program = dir / exe;
-    fs::copy_file(program_dir / exe, program, fs::copy_options::overwrite_existing);
+    // A link, where the file system allows one: a copy being written when another thread
+    // forks could not be started until that child starts its own program.
+    std::error_code linked;
+    fs::create_hard_link(program_dir / exe, program, linked);
+    if (linked) fs::copy_file(program_dir / exe, program, fs::copy_options::overwrite_existing);
     game_disc::standard_table(opening_block).disc().write((dir / "disc" / "game.bin").string());
     write_cue((dir / "disc" / "game.cue").string(), "game.bin");
 }
@@ -101,8 +174,15 @@ run_folder::run_folder(const fs::path& root, const std::string& name, const fs::
 int run_folder::run(const std::string& options) const {
     std::string cmd = "cd '" + dir.string() + "' && TZ=UTC '" + program.string() + "' " + options +
                       " disc/game.cue >'" + (dir / "stdout.txt").string() + "' 2>&1";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    // A copied program still open for writing in a child that another thread forked cannot
+    // be started ("Text file busy", status 126) until that child starts its own: try again.
+    for (int attempt = 0;; attempt++) {
+        int rc = std::system(cmd.c_str());
+        int status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        if (status != 126 || attempt == 20 || read_text(dir / "stdout.txt").find("busy") == std::string::npos)
+            return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 std::string run_folder::log() const { return read_text(dir / "saves" / "recomp.log"); }

@@ -37,6 +37,13 @@ struct run_folder {
 
 std::vector<uint8_t> read_bytes(const std::filesystem::path& p);
 
+// What is wrong with the end of a run that should end by the game's own exit: a status
+// other than 0, no "F$Exit(0)", a field cap reached, a fault or an error screen in the log.
+std::vector<std::string> exit_faults(const std::string& log, int status);
+
+// "--trace-func" with the pcs of the named routines of the game module, and a space.
+std::string trace_option(const std::vector<const char*>& names);
+
 // The calls that --trace-func logged, in order: name, D0 and D1.
 struct traced {
     std::string name;
@@ -57,5 +64,57 @@ constexpr size_t FRAME_BYTES = 54 + 768 * 240 * 4;
 uint32_t frame_pixel(const std::vector<uint8_t>& bmp, uint32_t x, uint32_t y);
 // Palette entry c of the disc's pictures as a frame shows it.
 uint32_t shown(uint8_t c);
+
+// ---- The scripts, in fields ----
+
+// A script window: `key` held from field `at` for `fields` fields.
+std::string window(long at, const char* key, long fields);
+
+// Play, from the first title. Button 1 starts play; the ride into the start cell ends
+// inside the elevator, where pushing down brings the player out; pushing right walks it to
+// the bit-3 door, where button 2 closes it. For the loss the clock then runs out, the dying
+// and the loss music take their time, and the title comes back. For the win the player
+// walks on to the other open door and closes it; the won states, the win music and the
+// bonus tally follow, and the title of the next level. A shift moves every window of a
+// stretch that starts from a later title.
+constexpr long TITLE_FIELD = 1500, START_FIELDS = 30;
+constexpr long COME_OUT_FIELD = 1560, COME_OUT_FIELDS = 6;
+constexpr long WALK_FIELD = 1620, WALK_FIELDS = 16;
+constexpr long DOOR_FIELD = 1700, DOOR_FIELDS = 6;
+constexpr long SECOND_WALK_FIELD = 1730, SECOND_WALK_FIELDS = 44;
+constexpr long SECOND_DOOR_FIELD = 1800, SECOND_DOOR_FIELDS = 6;
+// Frames dumped every DUMP_EVERY fields: standing after the ride, after the first door, and
+// the title again at a loss or win stretch's last field, 120 fields or more after the title
+// has come back (after the loss music and the stage's reload; after the tally).
+constexpr long DUMP_EVERY = 40, RIDE_FRAME = 1600, DOOR_FRAME = 1720;
+constexpr long LOSS_FIELDS = 2920, WIN_FIELDS = 2720;
+std::string to_the_first_door(long shift = 0);
+std::string to_the_second_door(long shift = 0);
+
+// A visit to the save screens, opened on a title by button 2 and a push down at `push`; the
+// slot screen shows by push + 100. On it the player either names the first free slot "BCA"
+// (right opens the row at 'A', up steps a character on, right moves on and reaches the save
+// field, where a button saves) or walks down to the exit row and leaves there. A new high
+// score's initials are accepted as they stand (three buttons walk to the save field, a
+// fourth confirms). A button ends the table's closing; on the choice screen a button takes
+// the first item, a move down and a button the second, after which a button during the
+// credits jumps to their end.
+constexpr long SLOT_SCREEN_SHOWN = 100;
+struct save_visit {
+    bool names_slot, new_score, second_item;
+};
+std::string save_screens(long push, const save_visit& v);
+const std::string SAVED_NAME = "BCA";
+
+// The runs. Run 1: play lost by the clock, then at the title the first slot named
+// and saved with the new score accepted, the second item and the credits. Run 2, in the
+// same saves folder: the slot screen left by its exit row and the first item, play won by
+// closing both doors and the tally, then at the next title the exit row, the new score's
+// "AAA" accepted, the second item and the credits.
+constexpr long RUN1_PUSH = LOSS_FIELDS + 100, RUN1_FIELDS = 4700;
+constexpr long RUN2_FIRST_PUSH = 1200, RUN2_PLAY_SHIFT = 700, RUN2_PUSH = WIN_FIELDS + RUN2_PLAY_SHIFT + 180,
+               RUN2_FIELDS = 5200;
+std::string run1_script();
+std::string run2_script();
 
 }  // namespace bztest::whole_game

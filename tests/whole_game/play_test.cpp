@@ -16,6 +16,7 @@
 #include "tests/support/game_disc.h"
 #include "tests/support/game_disc_parts.h"
 #include "tests/support/game_disc_play.h"
+#include "tests/support/whole_game_frames.h"
 #include "tests/support/whole_game_runs.h"
 
 namespace {
@@ -24,35 +25,14 @@ namespace gd = bztest::game_disc;
 namespace gp = bztest::game_disc::parts;
 namespace wg = bztest::whole_game;
 
-// The scripts, in fields. Button 1 at the first title starts play; the ride into the start
-// cell ends inside the elevator, where pushing down brings the player out; pushing right
-// walks it to the bit-3 door, where button 2 closes it. For the loss the clock then runs
-// out, the dying and the loss music take their time, and the title comes back. For the win
-// the player walks on to the other open door and closes it; the won states, the win music
-// and the bonus tally follow, and the title of the next level.
-constexpr long TITLE_FIELD = 1500, START_FIELDS = 30;
-constexpr long COME_OUT_FIELD = 1560, COME_OUT_FIELDS = 6;
-constexpr long WALK_FIELD = 1620, WALK_FIELDS = 16;
-constexpr long DOOR_FIELD = 1700, DOOR_FIELDS = 6;
-constexpr long SECOND_WALK_FIELD = 1730, SECOND_WALK_FIELDS = 44;
-constexpr long SECOND_DOOR_FIELD = 1800, SECOND_DOOR_FIELDS = 6;
-// Frames dumped every DUMP_EVERY fields: standing after the ride, after the first door, and
-// the title again at the run's last field, 120 fields or more after the title has come
-// back (after the loss music and the stage's reload; after the tally).
-constexpr long DUMP_EVERY = 40, RIDE_FRAME = 1600, DOOR_FRAME = 1720;
-constexpr long LOSS_FIELDS = 2920, WIN_FIELDS = 2720;
-
-std::string window(long at, const char* key, long fields) {
-    return std::to_string(at) + ":" + key + ":" + std::to_string(fields);
-}
-std::string to_the_first_door() {
-    return window(TITLE_FIELD, "1", START_FIELDS) + "," + window(COME_OUT_FIELD, "D", COME_OUT_FIELDS) + "," +
-           window(WALK_FIELD, "R", WALK_FIELDS) + "," + window(DOOR_FIELD, "2", DOOR_FIELDS);
-}
-std::string to_the_second_door() {
-    return to_the_first_door() + "," + window(SECOND_WALK_FIELD, "R", SECOND_WALK_FIELDS) + "," +
-           window(SECOND_DOOR_FIELD, "2", SECOND_DOOR_FIELDS);
-}
+// The scripts and the fields of their frames.
+using wg::DOOR_FRAME;
+using wg::DUMP_EVERY;
+using wg::LOSS_FIELDS;
+using wg::RIDE_FRAME;
+using wg::to_the_first_door;
+using wg::to_the_second_door;
+using wg::WIN_FIELDS;
 
 const std::vector<uint8_t>& opening_block() {
     static const std::vector<uint8_t> block = wg::read_bytes(WHOLE_GAME_OPENING);
@@ -61,81 +41,16 @@ const std::vector<uint8_t>& opening_block() {
 
 // ---- Frames from the disc's pictures ----
 
-constexpr uint32_t LINE = 384, LINES = 239;  // the lines plane B shows below the backdrop's
-constexpr uint32_t FLOOR_Y[5] = {72, 108, 144, 180, 216}, COLUMN_X[7] = {44, 88, 132, 176, 220, 264, 308};
-// The score panel lies on plane A above this frame line; the checks start below it.
-constexpr uint32_t PLAY_TOP = 40;
-
-// What plane B shows: the drawing buffer, which starts 20 lines into the background.
-struct play_picture {
-    std::vector<uint8_t> px = std::vector<uint8_t>(LINE * LINES);
-    play_picture() {
-        std::vector<uint8_t> bg = gp::plain_picture(gp::STAGE_BACKGROUND);
-        std::copy(bg.begin() + 20 * LINE, bg.begin() + (20 + LINES) * LINE, px.begin());
-    }
-    void fill(uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint8_t colour) {
-        for (uint32_t r = y; r < y + h; r++) std::fill_n(px.begin() + LINE * r + x, w, colour);
-    }
-    // The door picture's block (bx, bl) at a cell, as the door and elevator routines draw it.
-    void block(uint16_t floor, uint16_t column, uint32_t bx, uint32_t bl) {
-        fill(COLUMN_X[column], FLOOR_Y[floor] - 31, 32, 31, gp::door_block_colour(bx, bl));
-    }
-    // The stage as its set-up draws it, every door and the start cell's elevator, with the
-    // doors of the given columns closed.
-    void stage(const std::vector<uint16_t>& closed = {}) {
-        for (const gp::stage_cell& c : gp::stage_cells()) {
-            uint16_t kind = c.word & 0xf000;
-            if (std::find(closed.begin(), closed.end(), c.column) != closed.end()) kind = 0x1000;
-            if (kind == 0x1000) block(c.floor, c.column, 0, 0);
-            if (kind == 0x2000) block(c.floor, c.column, 102, 0);
-            if (kind == 0xe000) block(c.floor, c.column, 204, 33);
-        }
-    }
-    // The player's frame f: a 32 x 30 marker on its floor line.
-    void marker(uint32_t x, uint16_t floor, uint32_t frame) { fill(x, FLOOR_Y[floor] - 30, 32, 30, uint8_t(16 + frame)); }
-};
-
-using wg::FRAME_BYTES;
-using wg::frame_pixel;
-using wg::shown;
-// The frame's pixels below the panel that differ from the picture (each picture pixel two
-// frame pixels wide, frame line y showing picture line y - 1).
-long wrong_pixels(const std::vector<uint8_t>& bmp, const play_picture& pic) {
-    if (bmp.size() != FRAME_BYTES) return -1;
-    long wrong = 0;
-    for (uint32_t y = PLAY_TOP; y < 240; y++)
-        for (uint32_t x = 0; x < 768; x++) wrong += frame_pixel(bmp, x, y) != shown(pic.px[LINE * (y - 1) + x / 2]);
-    return wrong;
-}
-// The marker's left edge on a floor: the first picture column whose pixel on the floor line
-// - 1 differs from the picture without it, -1 when none.
-long marker_x(const std::vector<uint8_t>& bmp, const play_picture& without, uint16_t floor) {
-    if (bmp.size() != FRAME_BYTES) return -1;
-    const uint32_t line = FLOOR_Y[floor] - 1;
-    for (uint32_t x = 0; x < LINE; x++)
-        if (frame_pixel(bmp, 2 * x, line + 1) != shown(without.px[LINE * line + x])) return long(x);
-    return -1;
-}
-// The title: below the backdrop's line, the stage picture alone.
-long not_title_pixels(const std::vector<uint8_t>& bmp) {
-    if (bmp.size() != FRAME_BYTES) return -1;
-    long wrong = 0;
-    for (uint32_t y = 1; y < 240; y++)
-        for (uint32_t x = 0; x < 768; x++) wrong += frame_pixel(bmp, x, y) != shown(gd::STAGE_PICTURE_COLOUR);
-    return wrong;
-}
+using wg::COLUMN_X;
+using wg::marker_x;
+using wg::not_title_pixels;
+using wg::play_picture;
+using wg::wrong_pixels;
 
 // ---- The runs, their traces and sound ----
 
-const char* const TRACED[] = {"cd_smap", "playAFX", "after_the_game", "load_stage", "bonus", "init_the_game", "bz_error"};
 std::string trace_option() {
-    std::string pcs;
-    for (const char* name : TRACED) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", gp::routine_pc(module_game, name));
-        pcs += (pcs.empty() ? "" : ",") + std::string(hex);
-    }
-    return "--trace-func " + pcs;
+    return wg::trace_option({"cd_smap", "playAFX", "after_the_game", "load_stage", "bonus", "init_the_game", "bz_error"});
 }
 
 using wg::first_wave;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/game_disc.h"
+#include "tests/support/whole_game_frames.h"
 #include "tests/support/whole_game_runs.h"
 
 namespace {
@@ -24,28 +25,10 @@ const std::vector<uint8_t>& opening_block() {
 // exec1, load_w_anim, init_the_game, gh_save, nvram_open_write, exit_bz, bz_error.
 const char* const TRACED = "--trace-func 1090d4,1080e8,106ada,1047a4,10f258,103b2a,100f18 ";
 
-// The fields of the save stretch: the title is held from field 1100; the push down opens
-// the save screens, whose slot screen shows from about field 1300.
-constexpr long PUSH_DOWN = 1200, SLOT_SCREEN_FRAME = 1400;
-// Run 1 names the first slot "BCA": right opens the row at 'A', up steps a character on,
-// right moves on; right from the third character reaches the save field and a button saves.
-// A button ends the high scores' closing; on the choice screen a move down and a button take
-// the second item; a button during the credits jumps to their end.
-const char* const SAVE_SCRIPT =
-    "1200:2:40,1205:D:10,1420:R:18,1450:U:10,1470:R:18,1500:U:10,1520:U:10,1540:R:18,1570:R:18,1600:1:5,"
-    "1720:1:5,1920:D:10,1950:1:5,2300:1:5";
-// Run 2 walks down from the first free slot (the second) to the exit row and leaves there.
-const char* const READ_BACK_SCRIPT =
-    "1200:2:40,1205:D:10,1420:D:10,1440:D:10,1460:D:10,1480:D:10,1520:1:5,1640:1:5,1860:D:10,1890:1:5,2240:1:5";
-const std::string SAVED_NAME = "BCA";
-
-void expect_clean_exit(const wg::run_folder& g, int status, const char* run) {
-    std::string log = g.log();
-    EXPECT_EQ(status, 0) << run;
-    EXPECT_NE(log.find("F$Exit(0)"), std::string::npos) << run;
-    for (const char* bad : {"reached", "FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << run << ": " << bad;
-}
+// The save stretch's push down at the first title (held from field 1100), and the frame
+// of the read-back's slot screen.
+constexpr long PUSH_DOWN = 1200, SLOT_SCREEN_FRAME = PUSH_DOWN + 200;
+using wg::SAVED_NAME;
 
 std::vector<std::string> names(const std::vector<wg::traced>& calls) {
     std::vector<std::string> v;
@@ -53,25 +36,12 @@ std::vector<std::string> names(const std::vector<wg::traced>& calls) {
     return v;
 }
 
-// The character drawn in the glyph cell at (x, y) of the drawing buffer: the font's glyph c
-// is a block of colour c, shown through the stage palette; -1 when the cell is not one
-// solid glyph of a palette colour.
-int glyph_at(const std::vector<uint8_t>& bmp, uint32_t x, uint32_t y) {
-    const uint32_t colour = wg::frame_pixel(bmp, 2 * x, y + 1);
-    for (uint32_t dy = 0; dy < 7; dy++)
-        for (uint32_t dx = 0; dx < 16; dx++)
-            if (wg::frame_pixel(bmp, 2 * x + dx, y + 1 + dy) != colour) return -1;
-    for (int c = 0; c < 128; c++)
-        if (wg::shown(uint8_t(c)) == colour) return c;
-    return -1;
-}
-
 TEST(WholeGameSave, SavesAFirstSlotAndReadsItBack) {
     wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", "save", BZ_BINARY_DIR, "brimblezorbo-hd",
                      opening_block());
     int status = g.run(std::string(wg::BASE_OPTIONS) + "--frames 2700 --wav sound.wav " + TRACED + "--script " +
-                       SAVE_SCRIPT);
-    expect_clean_exit(g, status, "save");
+                       wg::save_screens(PUSH_DOWN, {true, false, true}));
+    EXPECT_EQ(wg::exit_faults(g.log(), status), std::vector<std::string>{});
     std::vector<wg::traced> calls = wg::traced_calls(g.log());
     EXPECT_EQ(names(calls), (std::vector<std::string>{"exec1", "load_w_anim", "init_the_game", "gh_save",
                                                       "nvram_open_write", "gh_save", "exit_bz"}));
@@ -102,17 +72,15 @@ TEST(WholeGameSave, SavesAFirstSlotAndReadsItBack) {
     wg::run_folder r(fs::path(BZ_BINARY_DIR) / "whole_game", "save", BZ_BINARY_DIR, "brimblezorbo-hd", opening_block(),
                      true);
     status = r.run(std::string(wg::BASE_OPTIONS) + "--frames 2600 --dump 100 " + TRACED + "--script " +
-                   READ_BACK_SCRIPT);
-    expect_clean_exit(r, status, "read-back");
+                   wg::save_screens(PUSH_DOWN, {false, false, true}));
+    EXPECT_EQ(wg::exit_faults(r.log(), status), std::vector<std::string>{});
     EXPECT_EQ(names(wg::traced_calls(r.log())), (std::vector<std::string>{"exec1", "load_w_anim", "init_the_game",
                                                                            "gh_save", "gh_save", "exit_bz"}));
-    static_assert(SLOT_SCREEN_FRAME % 100 == 0 && SLOT_SCREEN_FRAME > PUSH_DOWN);
+    static_assert(SLOT_SCREEN_FRAME % 100 == 0 && SLOT_SCREEN_FRAME > PUSH_DOWN + wg::SLOT_SCREEN_SHOWN);
     const std::vector<uint8_t> slots =
         wg::read_bytes(r.dir / "saves" / ("frame_00" + std::to_string(SLOT_SCREEN_FRAME) + ".bmp"));
     ASSERT_EQ(slots.size(), wg::FRAME_BYTES);
-    std::string shown_name;
-    for (uint32_t j = 0; j < 3; j++) shown_name += char(glyph_at(slots, 72 + 15 * j, 140));
-    EXPECT_EQ(shown_name, SAVED_NAME);
+    EXPECT_EQ(wg::name_at(slots, 72, 140), SAVED_NAME);
     // Leaving by the exit row writes nothing.
     const std::vector<uint8_t> after = wg::read_bytes(r.dir / "saves" / "nvr_bz_save");
     ASSERT_EQ(after.size(), 62u);
