@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -14,11 +16,15 @@
 #include "recompiled/manifest/manifest.h"
 #include "runtime/dispatch.h"
 #include "tests/support/game_disc.h"
+#include "tests/support/game_disc_parts.h"
+#include "tests/support/game_disc_play.h"
+#include "tests/support/whole_game_frames.h"
 #include "tests/support/whole_game_runs.h"
 
 namespace {
 namespace fs = std::filesystem;
 namespace gd = bztest::game_disc;
+namespace gp = bztest::game_disc::parts;
 namespace wg = bztest::whole_game;
 using wg::read_bytes;
 using wg::traced;
@@ -304,6 +310,170 @@ TEST(WholeGame, SaveRunFromBootToTheTitle) {
                      opening_block());
     i.run(std::string(wg::BASE_OPTIONS) + "--frames 1300 --wav sound.wav --interpolate 1");
     EXPECT_EQ(read_bytes(i.dir / "sound.wav"), read_bytes(g.dir / "sound.wav"));
+}
+
+// The sounds of a capture come in the given order: where each square wave first holds its
+// height, as field numbers, rising. No samples: the header's sizes did not match its data.
+void heard_in_order(const std::vector<int16_t>& samples, const std::vector<int>& heights) {
+    ASSERT_FALSE(samples.empty()) << "the WAV header's sizes do not match its data";
+    long last = -1;
+    for (int h : heights) {
+        long at = wg::first_wave(samples, h);
+        EXPECT_GT(at, last) << "height " << h;
+        last = at;
+    }
+}
+
+// ---- The two runs: boot to exit ----
+
+// The routines the runs trace, and their calls with the arguments the checks name (the
+// effects other than 1 left out).
+std::string run_trace_option() {
+    return wg::trace_option({"exec1", "load_w_anim", "init_the_game", "cd_smap", "playAFX", "after_the_game",
+                             "load_stage", "gh_save", "nvram_open_write", "exit_bz", "bz_error"});
+}
+std::vector<std::string> run_calls(const std::string& log) {
+    std::vector<std::string> v;
+    for (const traced& c : traced_calls(log)) {
+        if (c.name == "playAFX" && c.d0 != 1) continue;
+        std::string arg = c.name == "load_w_anim"                              ? std::to_string(c.d0 & 0xffff) + "," + std::to_string(c.d1 & 0xffff)
+                          : c.name == "init_the_game"                          ? std::to_string(c.d1)
+                          : c.name == "playAFX" || c.name == "load_stage"     ? std::to_string(c.d0 & 0xffff)
+                          : c.name == "gh_save" || c.name == "exit_bz"        ? std::to_string(c.d0)
+                                                                               : "";
+        v.push_back(c.name + "(" + arg + ")");
+    }
+    return v;
+}
+
+// What a run leaves that the checks read; the frames at the given fields.
+struct run_result {
+    int status = -1;
+    std::string log;
+    std::vector<uint8_t> save_file, sound;
+    std::vector<int16_t> samples;
+    std::map<long, std::vector<uint8_t>> frames;
+};
+constexpr long RUN1_TITLE_FRAME = 1120, RUN2_SLOTS_FRAME = wg::RUN2_FIRST_PUSH + 200;
+const std::vector<long> RUN1_FRAMES = {RUN1_TITLE_FRAME, wg::RIDE_FRAME, wg::DOOR_FRAME, wg::LOSS_FIELDS};
+const std::vector<long> RUN2_FRAMES = {RUN2_SLOTS_FRAME, wg::RIDE_FRAME + wg::RUN2_PLAY_SHIFT,
+                                       wg::WIN_FIELDS + wg::RUN2_PLAY_SHIFT, wg::RUN2_PUSH + 200};
+// Both runs of a program one after the other in one folder; frames only when dumped.
+std::pair<run_result, run_result> both_runs(const char* exe, const std::string& name, const std::string& extra,
+                                            bool frames) {
+    const fs::path root = fs::path(BZ_BINARY_DIR) / "whole_game";
+    std::pair<run_result, run_result> out;
+    for (int k = 0; k < 2; k++) {
+        wg::run_folder f(root, name, BZ_BINARY_DIR, exe, opening_block(), k == 1);
+        f.clear_dumps();
+        run_result& r = k == 0 ? out.first : out.second;
+        std::string dump = frames ? "--dump " + std::to_string(wg::DUMP_EVERY) + " " : "";
+        r.status = f.run(std::string(wg::BASE_OPTIONS) + dump + run_trace_option() + wg::runs()[k].options + extra);
+        r.log = f.log();
+        r.save_file = read_bytes(f.dir / "saves" / "nvr_bz_save");
+        r.sound = read_bytes(f.dir / "sound.wav");
+        r.samples = wav_samples(f.dir / "sound.wav");
+        for (long field : frames ? (k == 0 ? RUN1_FRAMES : RUN2_FRAMES) : std::vector<long>{}) {
+            char frame[32];
+            std::snprintf(frame, sizeof frame, "frame_%06ld.bmp", field);
+            r.frames[field] = read_bytes(f.dir / "saves" / frame);
+        }
+        f.clear_dumps();
+    }
+    return out;
+}
+
+std::vector<uint8_t> save_entry_name(const std::vector<uint8_t>& file, size_t i) {
+    return std::vector<uint8_t>(file.begin() + long(3 * i), file.begin() + long(3 * i + 3));
+}
+int32_t save_entry_score(const std::vector<uint8_t>& file, size_t i) { return int32_t(be32_at(file, uint32_t(16 + 4 * i))); }
+std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// Run 1 plays from boot to the loss, saves at the title and exits through the credits; run
+// 2 reads the save back, wins a level and enters its score. Both programs agree, and the HD
+// program with interpolation on keeps status, file and sound.
+TEST(WholeGame, SaveRunAndReadBackRunFromBootToExit) {
+    auto standard = std::async(std::launch::async, [] { return both_runs("brimblezorbo", "runs_std", "", true); });
+    auto interpolated = std::async(std::launch::async,
+                                   [] { return both_runs("brimblezorbo-hd", "runs_interp", " --interpolate 1", false); });
+    const auto [one, two] = both_runs("brimblezorbo-hd", "runs", "", true);
+
+    // Run 1.
+    EXPECT_EQ(wg::exit_faults(one.log, one.status), std::vector<std::string>{});
+    size_t at = 0;
+    for (const char* line : {"main module 'cdi_brimble' at 100000", "F$Fork 'cdi_bumper' -> pid 2", "child pid 2 exited (0)",
+                             "I$Open '/cd/m1.rt' mode 1 -> ", "F$Load 'm1_musics.map'", "I$Open '/cd/p1.rt' mode 1 -> ",
+                             "F$Load 'p1_pictrs.map'", "I$Open '/cd/d1.rtf' mode 1 -> ", "F$Load 'd1_stgdata.map'"}) {
+        size_t next = one.log.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line;
+        if (next != std::string::npos) at = next;
+    }
+    EXPECT_EQ(run_calls(one.log),
+              (std::vector<std::string>{"exec1()", "load_w_anim(0,0)", "init_the_game(0)", "cd_smap()", "playAFX(1)",
+                                        "after_the_game()", "load_stage(0)", "init_the_game(0)", "gh_save(2)",
+                                        "nvram_open_write()", "nvram_open_write()", "nvram_open_write()", "gh_save(1)",
+                                        "exit_bz(0)"}));
+    // The name at the top of the table and in the first slot, the score of 50 that the loss
+    // left, the slot's stage 1 and level 0 + 1.
+    std::vector<uint8_t> want(62, 0);
+    for (size_t i = 0; i < 3; i++) want[i] = want[36 + i] = uint8_t(wg::SAVED_NAME[i]);
+    want[19] = 50, want[52] = 0x01, want[53] = 0x01;
+    EXPECT_EQ(one.save_file, want);
+    EXPECT_EQ(wg::not_title_pixels(one.frames.at(RUN1_TITLE_FRAME)), 0);
+    wg::play_picture ride;
+    ride.stage();
+    ride.marker(wg::COLUMN_X[gp::START_COLUMN], gp::START_FLOOR, 24);
+    EXPECT_EQ(wg::wrong_pixels(one.frames.at(wg::RIDE_FRAME), ride), 0);
+    const std::vector<uint8_t>& door = one.frames.at(wg::DOOR_FRAME);
+    wg::play_picture closed;
+    closed.stage({gp::BIT3_DOOR_COLUMN});
+    long x = wg::marker_x(door, closed, gp::START_FLOOR);
+    EXPECT_GT(x, long(wg::COLUMN_X[gp::BIT3_DOOR_COLUMN]) - 32) << "the player did not reach the door";
+    closed.marker(uint32_t(std::max(x, 0L)), gp::START_FLOOR, 0);
+    EXPECT_EQ(wg::wrong_pixels(door, closed), 0);
+    EXPECT_EQ(wg::not_title_pixels(one.frames.at(wg::LOSS_FIELDS)), 0);
+    heard_in_order(one.samples, {gd::INTRO_LEVEL * 1024, gd::MUSIC_LEVEL * 512, gd::LOSS_LEVEL * 1024, gd::CREDITS_LEVEL * 1024});
+
+    // Run 2.
+    EXPECT_EQ(wg::exit_faults(two.log, two.status), std::vector<std::string>{});
+    EXPECT_EQ(wg::name_at(two.frames.at(RUN2_SLOTS_FRAME), 72, 140), wg::SAVED_NAME);
+    std::vector<std::string> calls = run_calls(two.log);
+    int bonus = -1;
+    for (const std::string& c : calls) std::sscanf(c.c_str(), "load_stage(%d)", &bonus);
+    EXPECT_GE(bonus, 1);
+    EXPECT_LE(bonus, 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"exec1()", "load_w_anim(0,0)", "init_the_game(0)", "gh_save(2)",
+                                               "gh_save(1)", "cd_smap()", "playAFX(1)", "playAFX(1)", "after_the_game()",
+                                               "load_stage(" + std::to_string(bonus) + ")", "init_the_game(0)",
+                                               "gh_save(2)", "nvram_open_write()", "nvram_open_write()", "gh_save(1)",
+                                               "exit_bz(0)"}));
+    ASSERT_EQ(two.save_file.size(), 62u);
+    EXPECT_EQ(std::vector<uint8_t>(two.save_file.begin() + 36, two.save_file.begin() + 39),
+              std::vector<uint8_t>(want.begin() + 36, want.begin() + 39));
+    EXPECT_EQ(std::vector<uint8_t>(two.save_file.begin() + 52, two.save_file.begin() + 54),
+              std::vector<uint8_t>(want.begin() + 52, want.begin() + 54));
+    EXPECT_EQ(save_entry_name(two.save_file, 0), bytes_of("AAA"));
+    EXPECT_GT(save_entry_score(two.save_file, 0), 50);
+    EXPECT_EQ(save_entry_name(two.save_file, 1), bytes_of(wg::SAVED_NAME));
+    EXPECT_EQ(save_entry_score(two.save_file, 1), 50);
+    heard_in_order(two.samples, {gd::INTRO_LEVEL * 1024, gd::MUSIC_LEVEL * 512, gd::WIN_LEVEL * 1024, gd::CREDITS_LEVEL * 1024});
+
+    // The standard program: the same status, file, calls, sound and frames.
+    const auto [sd_one, sd_two] = standard.get();
+    for (const auto& [hd, sd] : {std::pair{&one, &sd_one}, std::pair{&two, &sd_two}}) {
+        EXPECT_EQ(sd->status, hd->status);
+        EXPECT_EQ(sd->save_file, hd->save_file);
+        EXPECT_EQ(run_calls(sd->log), run_calls(hd->log));
+        EXPECT_TRUE(sd->sound == hd->sound) << "the standard program's sound differs";
+        for (const auto& [field, bmp] : hd->frames) EXPECT_TRUE(sd->frames.at(field) == bmp) << "frame " << field;
+    }
+    // The HD program with interpolation on: the same status, file and sound.
+    const auto [in_one, in_two] = interpolated.get();
+    for (const auto& [hd, in] : {std::pair{&one, &in_one}, std::pair{&two, &in_two}}) {
+        EXPECT_EQ(in->status, hd->status);
+        EXPECT_EQ(in->save_file, hd->save_file);
+        EXPECT_TRUE(in->sound == hd->sound) << "the interpolated program's sound differs";
+    }
 }
 
 }  // namespace
