@@ -81,6 +81,12 @@ TEST(WholeGameSave, SavesAFirstSlotAndReadsItBack) {
         wg::read_bytes(r.dir / "saves" / ("frame_00" + std::to_string(SLOT_SCREEN_FRAME) + ".bmp"));
     ASSERT_EQ(slots.size(), wg::FRAME_BYTES);
     EXPECT_EQ(wg::name_at(slots, 72, 140), SAVED_NAME);
+    // Above the texts plane B alone shows the save screen's picture, entered 20 run-length
+    // lines down: the stage picture's colour.
+    long other = 0;
+    for (uint32_t y = 1; y < 120; y++)
+        for (uint32_t x = 0; x < 768; x++) other += wg::frame_pixel(slots, x, y) != wg::shown(gd::STAGE_PICTURE_COLOUR);
+    EXPECT_EQ(other, 0);
     // Leaving by the exit row writes nothing.
     const std::vector<uint8_t> after = wg::read_bytes(r.dir / "saves" / "nvr_bz_save");
     ASSERT_EQ(after.size(), 62u);
