@@ -1,6 +1,14 @@
 #include "tests/game/flow26_fixture.h"
 
+#include <cstdio>
 #include <vector>
+
+#include "cdi/video.h"
+#include "os9/kernel.h"
+#include "os9/os9.h"
+#include "recompiled/game/display/display.h"
+#include "runtime/folders.h"
+#include "runtime/options.h"
 
 #include "tests/support/machine.h"
 
@@ -74,6 +82,36 @@ void LoopTest::TearDown() {
 
 void handler_stub(uint32_t at) {
     bztest::poke_words(at, {0x4eb9, uint16_t(RECORDER >> 16), uint16_t(RECORDER), 0x4e75});
+}
+
+void start_video_kernel(const std::string& saves, std::initializer_list<uint32_t> also) {
+    namespace lib = game::lib;
+    using gametest::answer;
+    using gametest::lib_call;
+    using gametest::w;
+    constexpr uint32_t INIT_VIDEO = 0x113c58, SET_INTERCEPT = 0x11a792, SIGMASK = 0x11a83e, DC_SSIG = 0x117690;
+    gametest::prepare();
+    w().pass = {lib::open,     lib::srqcmem, lib::ev_link, lib::ev_wait, lib::ev_unlink, lib::dc_crfct,
+                lib::dc_crlct, lib::dc_rdfi, lib::dc_intl, lib::dc_setcmp, lib::dc_flnk, lib::dc_llnk,
+                lib::dc_wrfi,  lib::dc_exec, lib::dc_wrfct, lib::pt_pos, lib::pt_org, lib::gc_hide,
+                INIT_VIDEO,    SET_INTERCEPT, SIGMASK,     DC_SSIG};
+    w().pass.insert(also.begin(), also.end());
+    uint32_t name = gametest::heap_text("/vid"), params = gametest::heap_text("");
+    w().answers[lib::csd_devname] = [name](const lib_call&) { return answer{name}; };
+    w().answers[lib::csd_devparam] = [params](const lib_call&) { return answer{params}; };
+    w().answers[lib::exit] = [](const lib_call&) { return answer{0, true}; };
+    bztest::poke_string(0x114142, "NT");
+    bztest::poke_string(0x114145, "NT");
+    bztest::poke_string(0x114148, "PAL");
+    bztest::poke_string(0x11414c, "PAL");
+    bztest::poke_string(0x10462a, "line_event");
+    headless = 1;
+    std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.c_str());
+    video_init();
+    os9_init();
+    os9_free_list = {{0x600000, POOL_END - 0x600000}};
+    cpu.counter = 0;
+    os9_init_timers();
 }
 
 }  // namespace flow26

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "tests/game/game_fixture.h"
 
@@ -32,5 +33,11 @@ protected:
 
 // A handler stub at `at`: jsr RECORDER ; rts.
 void handler_stub(uint32_t at);
+
+// The fixture on the real kernel and video device, saves in `saves`: the library calls the
+// video start-up makes, init_video, the intercept, sigmask and dc_ssig run for real, with
+// `also` besides; the CSD names "/vid", the mode tokens and the event's name are in memory,
+// and the kernel's pool starts at 0x600000 with its timers at counter 0.
+void start_video_kernel(const std::string& saves, std::initializer_list<uint32_t> also);
 
 }  // namespace flow26

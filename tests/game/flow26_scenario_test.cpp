@@ -77,30 +77,10 @@ void eager_service() {
 }
 
 void start_machine(const std::string& saves) {
-    gametest::prepare();
-    w().pass = {lib::open,     lib::srqcmem, lib::ev_link, lib::ev_wait, lib::ev_unlink, lib::dc_crfct,
-                lib::dc_crlct, lib::dc_rdfi, lib::dc_intl, lib::dc_setcmp, lib::dc_flnk, lib::dc_llnk,
-                lib::dc_wrfi,  lib::dc_exec, lib::dc_wrfct, lib::pt_pos, lib::pt_org, lib::gc_hide,
-                INIT_VIDEO,    SET_INTERCEPT, SIGMASK,     DC_SSIG,      DS_DISPATCH,    DDE};
-    uint32_t name = gametest::heap_text("/vid"), params = gametest::heap_text("");
-    w().answers[lib::csd_devname] = [name](const lib_call&) { return answer{name}; };
-    w().answers[lib::csd_devparam] = [params](const lib_call&) { return answer{params}; };
-    w().answers[lib::exit] = [](const lib_call&) { return answer{0, true}; };
-    bztest::poke_string(0x114142, "NT");
-    bztest::poke_string(0x114145, "NT");
-    bztest::poke_string(0x114148, "PAL");
-    bztest::poke_string(0x11414c, "PAL");
-    bztest::poke_string(0x10462a, "line_event");
+    flow26::start_video_kernel(saves, {DS_DISPATCH, DDE});
     // The texts after exit_check's code.
     bztest::poke_string(0x1135ec, "TIME UP");
     bztest::poke_string(0x1135f4, "TIME UP");
-    headless = 1;
-    std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.c_str());
-    video_init();
-    os9_init();
-    os9_free_list = {{0x600000, POOL_END - 0x600000}};
-    cpu.counter = 0;
-    os9_init_timers();
     kernel_service = core_hooks.service;
     core_hooks.service = eager_service;
     cpu.deadline = 0;

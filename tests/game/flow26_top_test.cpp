@@ -27,9 +27,8 @@ namespace lib = game::lib;
 
 constexpr uint32_t MOVE_SCREEN = 0x11361a, SCROLL_SCREEN = 0x113648, TOP = 0x1136f6;
 constexpr uint32_t CD_SMQ = 0x1019a4, DC_RELEA = 0x11761e, CD_WAIT = 0x10130a, CD_PLAY = 0x101324, CD_DAT = 0x101be8,
-                   DDE = 0x117018, INIT_THE_GAME = 0x106ada, SIGMASK = 0x11a83e, DC_SSIG = 0x117690,
-                   COLOR_CYCLE = 0x102068, TSLEEP = 0x11a1f6, DC_WRLI = 0x11767c, SET_INTERCEPT = 0x11a792,
-                   INIT_VIDEO = 0x113c58, SIGNAL_HANDLER = 0x11255e;
+                   DDE = 0x117018, INIT_THE_GAME = 0x106ada, COLOR_CYCLE = 0x102068, TSLEEP = 0x11a1f6,
+                   DC_WRLI = 0x11767c, SET_INTERCEPT = 0x11a792, INIT_VIDEO = 0x113c58, SIGNAL_HANDLER = 0x11255e;
 constexpr uint32_t PICTURE = 0x1A400, ITEM = 0x1AAAC;
 constexpr uint32_t VIDEO = 7, LCT_B = 0x22;
 constexpr uint32_t PIC = 0x280000, DOORS = 0x2c0000, AREA_1 = 0x2e0000, AREA_2 = 0x2f0000;
@@ -150,27 +149,7 @@ void spy_signal(uint32_t pid, uint32_t signal) {
 }
 
 void start_machine(const std::string& saves) {
-    gametest::prepare();
-    w().pass = {lib::open,     lib::srqcmem, lib::ev_link, lib::ev_wait, lib::ev_unlink, lib::dc_crfct,
-                lib::dc_crlct, lib::dc_rdfi, lib::dc_intl, lib::dc_setcmp, lib::dc_flnk, lib::dc_llnk,
-                lib::dc_wrfi,  lib::dc_exec, lib::dc_wrfct, lib::pt_pos, lib::pt_org, lib::gc_hide,
-                INIT_VIDEO,    SET_INTERCEPT,       SIGMASK,      DC_SSIG,      TSLEEP,         DC_WRLI};
-    uint32_t name = gametest::heap_text("/vid"), params = gametest::heap_text("");
-    w().answers[lib::csd_devname] = [name](const lib_call&) { return answer{name}; };
-    w().answers[lib::csd_devparam] = [params](const lib_call&) { return answer{params}; };
-    w().answers[lib::exit] = [](const lib_call&) { return answer{0, true}; };
-    bztest::poke_string(0x114142, "NT");
-    bztest::poke_string(0x114145, "NT");
-    bztest::poke_string(0x114148, "PAL");
-    bztest::poke_string(0x11414c, "PAL");
-    bztest::poke_string(0x10462a, "line_event");
-    headless = 1;
-    std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.c_str());
-    video_init();
-    os9_init();
-    os9_free_list = {{0x600000, POOL_END - 0x600000}};
-    cpu.counter = 0;
-    os9_init_timers();
+    flow26::start_video_kernel(saves, {TSLEEP, DC_WRLI});
     signal_fields.clear();
     device_signal = video_queue_signal;
     video_queue_signal = spy_signal;
