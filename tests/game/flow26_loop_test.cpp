@@ -10,6 +10,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/hooks.h"
 #include "tests/game/flow26_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -40,18 +41,12 @@ constexpr uint32_t INIT_THE_GAME = 0x106ada, DDE = 0x117018, EEGG_COLL = 0x102af
 
 constexpr uint32_t VIDEO = 7, AUDIO_PATH = 9, KEYBOARD = 11, FCT_A = 0x11, FCT_B = 0x12, LCT_B = 0x22;
 constexpr uint32_t P = 0x181000, LAYOUT = 0x182000, BLOCK = 0x183000, BLOCK_2 = 0x186000, SMAP = 0x189000,
-                   STUBS = 0x1d0000, OPENING = 0x1b0000, TABLE = 0x1c8000;
+                   STUBS = 0x1d0000, OPENING = 0x1b0000;
 constexpr uint32_t BUF_108 = 0x1e1000, BUF_112 = 0x1e2000;
 
 class Flow26Signal : public flow26::Test {};
 class Flow26Main : public flow26::LoopTest {};
-class Flow26Loop : public flow26::LoopTest {
-protected:
-    void TearDown() override {
-        game::follow_up_table = 0;
-        flow26::LoopTest::TearDown();
-    }
-};
+class Flow26Loop : public flow26::LoopTest {};
 
 // A call as {pc, d0, d1, stacked...}: `stacked` longs for the pcs given, none for the rest.
 using call = std::vector<uint32_t>;
@@ -598,14 +593,111 @@ TEST_F(Flow26Loop, EasterEggDoorChangesTheStage) {
     }
 }
 
-// The follow-ups of a solved puzzle through a table laid out as the module's: stage 2 the
-// door sequence, 3 the stand sequence, 4 the short one, the others none.
-constexpr uint32_t DOOR_AT = TABLE - 0x60, STAND_AT = TABLE - 0x30, SHORT_AT = TABLE - 0x10, END_AT = TABLE + 14;
-void follow_table() {
-    const uint32_t targets[7] = {DOOR_AT, STAND_AT, SHORT_AT, END_AT, END_AT, SHORT_AT, END_AT};
-    for (uint32_t i = 0; i < 7; i++) guest_ww(TABLE + 2 * i, uint16_t(targets[i] - TABLE));
-    game::follow_up_table = TABLE;
+// ---- The follow-up switch in the_game's span
+
+constexpr uint32_t SPAN_END = 0x1130b4;  // exit_check, the next routine
+constexpr uint32_t DOOR_SEQ = 0x112e0a, STAND_SEQ = 0x112ebe, SHORT_SEQ = 0x112f40;
+constexpr uint32_t END = 0;  // a target right behind the table
+
+// The switch as the compiler lays it out, its bound test at `at`: cmpi.w #bound,Dn ;
+// bhi.s/.w ; add.w Dn,Dn ; move.w T(pc,Dn.w),Dm ; jmp T+jump_off(pc,Dm.w) ; T: the seven
+// offsets. Returns T.
+struct follow_switch {
+    uint32_t at;
+    std::vector<uint32_t> targets;  // END: the table's end
+    uint32_t n = 0, m = 0;
+    bool word_branch = false;
+    uint16_t bound = 6;
+    int jump_off = 0;
+};
+uint32_t place(const follow_switch& f) {
+    std::vector<uint32_t> w = {0x0C40 | f.n, f.bound};
+    if (f.word_branch) w.insert(w.end(), {0x6200, 0x0100});
+    else w.push_back(0x6240);
+    w.push_back(0xD040 | f.n << 9 | f.n);
+    const uint32_t move = f.at + 2 * uint32_t(w.size()), table = move + 8;
+    w.insert(w.end(), {0x303B | f.m << 9, f.n << 12 | (table - (move + 2))});
+    w.insert(w.end(), {0x4EFB, f.m << 12 | uint8_t(table - (move + 6) + f.jump_off)});
+    for (uint32_t t : f.targets) w.push_back(uint16_t((t == END ? table + 14 : t) - table));
+    for (size_t i = 0; i < w.size(); i++) guest_ww(f.at + 2 * uint32_t(i), w[i]);
+    return table;
 }
+// Stage 2 door, 3 stand, 4 short, 5 none, 6 door, 7 short, 8 none.
+const std::vector<uint32_t> SEQUENCES = {DOOR_SEQ, STAND_SEQ, SHORT_SEQ, END, DOOR_SEQ, SHORT_SEQ, END};
+// No target behind the table, for a table at the span's end.
+const std::vector<uint32_t> LABELS_ONLY = {DOOR_SEQ, STAND_SEQ, SHORT_SEQ, DOOR_SEQ, STAND_SEQ, SHORT_SEQ, DOOR_SEQ};
+
+struct search_case {
+    const char* what;
+    std::vector<follow_switch> switches;
+    unsigned found;   // switches of the form inside the span
+    int table_of;     // the switch whose table is taken, -1: none
+};
+
+// Each case on a fresh machine after the last: what the search found on one disc is never
+// taken for the next.
+TEST(Flow26FollowUp, TheSwitchIsFoundInTheGamesSpanOnlyWhenItIsTheOnlyOne) {
+    const std::vector<search_case> cases = {
+        {"one switch", {{0x112b40, SEQUENCES}}, 1, 0},
+        {"another place, other registers, a word branch", {{0x112e20, SEQUENCES, 3, 5, true}}, 1, 0},
+        {"at the span's first byte", {{0x112a5e, SEQUENCES}}, 1, 0},
+        {"the table's last word at the span's end", {{SPAN_END - 30, LABELS_ONLY}}, 1, 0},
+        {"none", {}, 0, -1},
+        {"two", {{0x112b40, SEQUENCES}, {0x112d00, SEQUENCES}}, 2, -1},
+        {"a bound of 5", {{0x112b40, SEQUENCES, 0, 0, false, 5}}, 0, -1},
+        {"the jump to another table", {{0x112b40, SEQUENCES, 0, 0, false, 6, 2}}, 0, -1},
+        {"the table past the span's end", {{SPAN_END - 28, LABELS_ONLY}}, 0, -1},
+        {"the end of the switch past the span", {{SPAN_END - 30, SEQUENCES}}, 0, -1},
+        {"a target past the span", {{0x112b40, {DOOR_SEQ, SPAN_END, SHORT_SEQ, END, END, END, END}}}, 0, -1},
+        {"a target before the span", {{0x112b40, {DOOR_SEQ, 0x112a5c, SHORT_SEQ, END, END, END, END}}}, 0, -1},
+        {"in the next routine's span", {{SPAN_END, SEQUENCES}}, 0, -1},
+        {"one of two refused", {{0x112b40, SEQUENCES}, {0x112d00, SEQUENCES, 0, 0, false, 7}}, 1, 0},
+        {"one switch again", {{0x112c00, SEQUENCES}}, 1, 0},
+    };
+    for (const search_case& k : cases) {
+        SCOPED_TRACE(k.what);
+        bztest::fresh_machine m;
+        bztest::log_capture log;
+        std::vector<uint32_t> tables;
+        for (const follow_switch& f : k.switches) tables.push_back(place(f));
+        game::follow_up_switches s = game::find_follow_up_switches(THE_GAME, SPAN_END);
+        EXPECT_EQ(s.count, k.found);
+        const uint32_t want = k.table_of < 0 ? 0 : tables[k.table_of];
+        EXPECT_EQ(game::follow_up_table(), want);
+        EXPECT_EQ(game::follow_up_table(), want) << "asked again";
+        const std::string text = log.text();
+        if (want) {
+            EXPECT_EQ(text, "");
+        } else {
+            const char* line = k.found ? "the_game: more than one follow-up switch in 112a5e..1130b4: no puzzle follow-ups\n"
+                                       : "the_game: no follow-up switch in 112a5e..1130b4: no puzzle follow-ups\n";
+            EXPECT_EQ(text, line) << "one line, however often asked";
+        }
+    }
+}
+
+// The target right behind the table is none; the others, in ascending order, the door, stand
+// and short sequences, whatever their pcs.
+TEST(Flow26FollowUp, TargetsRankAsDoorStandShort) {
+    bztest::fresh_machine m;
+    using game::follow_up;
+    const uint32_t table = place({0x112b40, SEQUENCES});
+    const follow_up want[7] = {follow_up::door, follow_up::stand, follow_up::short_, follow_up::none,
+                               follow_up::door, follow_up::short_, follow_up::none};
+    for (uint32_t i = 0; i < 7; i++) EXPECT_EQ(game::follow_up_of(table, i), want[i]) << i;
+    EXPECT_EQ(game::follow_up_of(0, 0), follow_up::none) << "no table known";
+    EXPECT_EQ(game::follow_up_of(table, 7), follow_up::none);
+    // Targets on both sides of the table, and a fourth one, which is none of the three.
+    const uint32_t other = place({0x112b40, {0x112f00, 0x112a80, 0x112f20, 0x112f30, END, END, END}});
+    EXPECT_EQ(game::follow_up_of(other, 0), follow_up::stand);
+    EXPECT_EQ(game::follow_up_of(other, 1), follow_up::door);
+    EXPECT_EQ(game::follow_up_of(other, 2), follow_up::short_);
+    EXPECT_EQ(game::follow_up_of(other, 3), follow_up::none);
+}
+
+// ---- The follow-ups of a solved puzzle, through the switch found in the_game's span
+
+enum class disc_switch { one, none, two };
 
 struct follow_case {
     const char* what;
@@ -614,6 +706,7 @@ struct follow_case {
     std::vector<call> want;  // between the first poll and exit_check
     uint16_t row, column, sub_state, step, safe_time;
     bool handled;
+    disc_switch on_disc = disc_switch::one;
 };
 
 TEST_F(Flow26Loop, PuzzleFollowUps) {
@@ -640,18 +733,22 @@ TEST_F(Flow26Loop, PuzzleFollowUps) {
         {"door", 2, 4, 0, door, 4, 1, 28, 14, 7, true},
         {"door, the second player on level 9 of stage 2", 2, 9, 1, door_hat, 4, 1, 28, 14, 7, true},
         {"door, the first player on level 9", 2, 9, 0, door, 4, 1, 28, 14, 7, true},
+        {"door from another entry, the second player on level 9", 6, 9, 1, door, 4, 1, 28, 14, 7, true},
         {"stand", 3, 4, 0, stand, 0, 14, 5, 6, 99, true},
         {"short", 4, 4, 0, short_, 3, 2, 5, 6, 7, true},
         {"short from another entry", 7, 4, 0, short_, 3, 2, 5, 6, 7, true},
         {"none", 5, 4, 0, {}, 3, 2, 5, 6, 7, false},
         {"a stage outside the table", 9, 4, 0, {}, 3, 2, 5, 6, 7, false},
+        {"no switch on the disc", 2, 4, 0, {}, 3, 2, 5, 6, 7, false, disc_switch::none},
+        {"two switches on the disc", 2, 4, 0, {}, 3, 2, 5, 6, 7, false, disc_switch::two},
     };
     for (const follow_case& k : cases) {
         SCOPED_TRACE(k.what);
         gametest::both_ways(
             [&] {
                 stage_setup();
-                follow_table();
+                if (k.on_disc != disc_switch::none) place({0x112e20, SEQUENCES, 3, 5});
+                if (k.on_disc == disc_switch::two) place({0x112b40, SEQUENCES});
                 w().answers[INIT_THE_GAME] = [](const lib_call&) {
                     guest_ww(P + po::frame_sync, 1);
                     return answer{};
@@ -683,25 +780,6 @@ TEST_F(Flow26Loop, PuzzleFollowUps) {
                 EXPECT_EQ(guest_rl(CONTEXT + gc::time_left), long_one ? 300u : 20u);
             });
     }
-}
-
-TEST(Flow26FollowUp, TableTargets) {
-    bztest::fresh_machine m;
-    follow_table();
-    using game::follow_up;
-    const follow_up want[7] = {follow_up::door,  follow_up::stand, follow_up::short_, follow_up::none,
-                               follow_up::none,  follow_up::short_, follow_up::none};
-    for (uint32_t i = 0; i < 7; i++) EXPECT_EQ(game::follow_up_of(TABLE, i), want[i]) << i;
-    EXPECT_EQ(game::follow_up_of(0, 0), follow_up::none) << "no table known";
-    EXPECT_EQ(game::follow_up_of(TABLE, 7), follow_up::none);
-    // Targets above the end, and a fourth target, which is none of the three.
-    const uint32_t others[7] = {TABLE + 0x40, TABLE + 0x20, TABLE + 0x60, TABLE + 0x80, END_AT, END_AT, END_AT};
-    for (uint32_t i = 0; i < 7; i++) guest_ww(TABLE + 2 * i, uint16_t(others[i] - TABLE));
-    EXPECT_EQ(game::follow_up_of(TABLE, 0), follow_up::stand);
-    EXPECT_EQ(game::follow_up_of(TABLE, 1), follow_up::door);
-    EXPECT_EQ(game::follow_up_of(TABLE, 2), follow_up::short_);
-    EXPECT_EQ(game::follow_up_of(TABLE, 3), follow_up::none);
-    game::follow_up_table = 0;
 }
 
 }  // namespace

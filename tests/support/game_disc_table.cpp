@@ -81,6 +81,19 @@ void game_code(table& t) {
     // in flight (erase, move and draw, stop, nothing).
     t.code(0x112a4a, switch_table(0x112a4a, {0x1126f2, 0x112704, 0x112a54, 0x112966, 0x112a2a}), "sm_f_ball");
     t.code(0x11297e, switch_table(0x11297e, {0x11277a, 0x1128cc, 0x112950, 0x112a54}), "sm_f_ball");
+    // the_game's follow-up switch over stage - 2, as its search finds it: cmpi.w #6,d0 ;
+    // bhi.w to the sound-map test ; add.w d0,d0 ; move.w 6(pc,d0.w),d0 ; jmp 2(pc,d0.w) ;
+    // the table. Stages 2 and 5 the door sequence, 3 and 7 the stand sequence, 4 and 8 the
+    // short one, 6 (no puzzle) the end of the switch right behind the table.
+    {
+        constexpr uint32_t BOUND = 0x112de6, TABLE = 0x112df8, END = TABLE + 14;
+        constexpr uint32_t DOOR = 0x112e0a, STAND = 0x112ebe, SHORT = 0x112f40, SOUND_MAP = 0x112f5c;
+        std::vector<uint8_t> sw;
+        for (uint32_t w : {0x0C40u, 6u, 0x6200u, SOUND_MAP - (BOUND + 6), 0xD040u, 0x303Bu, 0x0006u, 0x4EFBu, 0x0002u})
+            for (uint8_t b : be16(w)) sw.push_back(b);
+        for (uint8_t b : switch_table(TABLE, {DOOR, STAND, SHORT, DOOR, END, STAND, SHORT})) sw.push_back(b);
+        t.code(BOUND, sw, "the_game", true);
+    }
     // The start of play's pass variants by level case: the plain pass for every case.
     t.code(0x107a3c, switch_table(0x107a3c, std::vector<uint32_t>(8, 0x10799e)), "init_the_game", true);
     // Video mode tokens that the "/vid" line does not hold.

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "recompiled/game/flow/loop.h"
 #include "recompiled/manifest/manifest.h"
+#include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "tests/support/game_disc.h"
 #include "tests/support/game_disc_parts.h"
 #include "tests/support/game_disc_play.h"
+#include "tests/support/machine.h"
 #include "tests/support/whole_game_frames.h"
 #include "tests/support/whole_game_runs.h"
 
@@ -135,6 +138,20 @@ TEST(GameDiscTable, ModuleImageHoldsRowsAndReferences) {
     // Code list: one group {0, 1, 0x2512}, end; data list: {0, 1, 0x2214}, end.
     const uint32_t lists[] = {0, 1, 0x2512, 0, 0, 0, 1, 0x2214, 0, 0};
     for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(r16(refs + 2 * i), lists[i]) << "word " << i;
+}
+
+// The module's code as the disc holds it carries one follow-up switch in the_game's span;
+// the stages' entries select the sequences that the stages are built for.
+TEST(GameDiscTable, HoldsTheGamesFollowUpSwitch) {
+    bztest::fresh_machine m;
+    const std::vector<uint8_t> image = gd::standard_table(opening_block()).module_image();
+    guest_write_block(gd::MODULE_AT, image.data(), image.size());
+    const uint32_t table = game::follow_up_table();
+    ASSERT_EQ(table, 0x112df8u);
+    using game::follow_up;
+    const follow_up want[7] = {follow_up::door, follow_up::stand, follow_up::short_, follow_up::door,
+                               follow_up::none, follow_up::stand, follow_up::short_};
+    for (uint32_t i = 0; i < 7; i++) EXPECT_EQ(game::follow_up_of(table, i), want[i]) << "stage " << i + 2;
 }
 
 // ---- Whole runs ----

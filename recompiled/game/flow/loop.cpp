@@ -2,14 +2,80 @@
 // the easter-egg door, the follow-up of a solved puzzle and the end-of-stage check.
 #include "recompiled/game/flow/loop.h"
 
+#include <cstring>
+#include <vector>
+
 #include "recompiled/game/display/display.h"
+#include "recompiled/manifest/manifest.h"
+#include "runtime/log.h"
+#include "runtime/run_state.h"
 
 namespace game {
 
-uint32_t follow_up_table = 0;
+namespace {
+constexpr uint32_t THE_GAME = 0x112a5e;
+constexpr uint32_t FOLLOW_UP_ENTRIES = 7, FOLLOW_UP_BOUND = FOLLOW_UP_ENTRIES - 1;
+
+// The switch whose bound test starts at a, or 0.
+uint32_t follow_up_switch_at(uint32_t a, uint32_t start, uint32_t end) {
+    auto rw = [](uint32_t at) { return uint32_t(guest_rw(at)); };
+    if (a + 4 > end || (rw(a) & 0xFFF8) != 0x0C40 || rw(a + 2) != FOLLOW_UP_BOUND) return 0;  // cmpi.w #6,Dn
+    const uint32_t n = rw(a) & 7;
+    uint32_t at = a + 4;
+    if (at + 2 > end || (rw(at) & 0xFF00) != 0x6200) return 0;  // bhi.s / bhi.w
+    at += (rw(at) & 0xFF) == 0 ? 4 : 2;
+    if (at + 10 > end || rw(at) != (0xD040 | n << 9 | n)) return 0;  // add.w Dn,Dn
+    // move.w d8(pc,Dn.w),Dm ; jmp d8(pc,Dm.w), both to one table.
+    const uint32_t move = at + 2, jump = at + 6;
+    if ((rw(move) & 0xF1FF) != 0x303B || (rw(move + 2) & 0xFF00) != n << 12) return 0;
+    const uint32_t m = rw(move) >> 9 & 7;
+    if (rw(jump) != 0x4EFB || (rw(jump + 2) & 0xFF00) != m << 12) return 0;
+    const uint32_t table = move + 2 + uint32_t(int8_t(rw(move + 2)));
+    if (jump + 2 + uint32_t(int8_t(rw(jump + 2))) != table) return 0;
+    if (table < start || table + 2 * FOLLOW_UP_ENTRIES > end) return 0;
+    for (uint32_t i = 0; i < FOLLOW_UP_ENTRIES; i++) {
+        uint32_t t = bz::switch_target(table, i);
+        if (t < start || t >= end) return 0;
+    }
+    return table;
+}
+
+// The search's last run: the span's bytes it read, and what it found.
+struct follow_up_memo {
+    std::vector<uint8_t> span;
+    follow_up_switches found;
+    bool reported = false;
+};
+follow_up_memo memo;
+}  // namespace
+
+follow_up_switches find_follow_up_switches(uint32_t start, uint32_t end) {
+    follow_up_switches s;
+    for (uint32_t a = start; a < end; a += 2)
+        if (uint32_t table = follow_up_switch_at(a, start, end)) s.table = table, s.count++;
+    return s;
+}
+
+uint32_t follow_up_table() {
+    static const uint32_t start = THE_GAME, end = manifest::span_end(*manifest::find(module_game, THE_GAME));
+    const uint8_t* code = guest_ptr(start);
+    if (memo.span.size() != end - start || std::memcmp(memo.span.data(), code, end - start) != 0) {
+        memo.span.assign(code, code + (end - start));
+        memo.found = find_follow_up_switches(start, end);
+        memo.reported = false;
+    }
+    if (memo.found.count == 1) return memo.found.table;
+    // Run-ahead passes write no information lines: the report waits for a pass that does.
+    if (!memo.reported && !speculative) {
+        memo.reported = true;
+        log_msg(1, "the_game: %s follow-up switch in %06x..%06x: no puzzle follow-ups",
+                memo.found.count ? "more than one" : "no", start, end);
+    }
+    return 0;
+}
 
 follow_up follow_up_of(uint32_t table, uint32_t index) {
-    constexpr uint32_t ENTRIES = 7;
+    constexpr uint32_t ENTRIES = FOLLOW_UP_ENTRIES;
     if (table == 0 || index >= ENTRIES) return follow_up::none;
     const uint32_t end = table + 2 * ENTRIES, mine = bz::switch_target(table, index);
     if (mine == end) return follow_up::none;
@@ -444,8 +510,9 @@ BZ_ROUTINE(the_game, "the_game", THE_GAME_LABELS) {
     set_word(cpu.d[0], alu_sub<16>(guest_rw(rec() + pr::stage), 2));
     alu_cmp<16>(cpu.d[0], 6);
     if (cc_hi()) goto sound_map;
-    BZ_LABEL(follow_switch, 3);        // add.w d0,d0 ; move.w table(pc,d0.w),d0 ; jmp (pc,d0.w)
-    switch (follow_up_of(follow_up_table, uint16_t(cpu.d[0]))) {
+    // add.w d0,d0 ; move.w table(pc,d0.w),d0 ; jmp table(pc,d0.w): the table as the disc holds it
+    BZ_LABEL(follow_switch, 3);
+    switch (follow_up_of(follow_up_table(), uint16_t(cpu.d[0]))) {
     case follow_up::door: goto door_seq;
     case follow_up::stand: goto stand_seq;
     case follow_up::short_: goto short_seq;

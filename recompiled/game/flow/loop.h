@@ -5,9 +5,21 @@
 
 namespace game {
 
-// The guest address of the follow-up switch table (seven word offsets for stages 2 to 8,
-// relative to the table); 0 while it is not known, and then no follow-up runs.
-extern uint32_t follow_up_table;
+// The follow-up switches found in [start, end): the compiled form of a C switch over
+// stage - 2 with cases 0 to 6, `cmpi.w #6,Dn ; bhi ; add.w Dn,Dn ; move.w T(pc,Dn.w),Dm ;
+// jmp T(pc,Dm.w)`, whose table T of seven word offsets (relative to T) and every target lie
+// inside the range. `table` is the last one found.
+struct follow_up_switches {
+    uint32_t table = 0;
+    unsigned count = 0;
+};
+follow_up_switches find_follow_up_switches(uint32_t start, uint32_t end);
+
+// The follow-up table of the game module in guest memory: the one switch of that form in
+// the_game's span (its entry to the next routine's entry). 0 when there is none or more
+// than one, which one log line reports, and then no follow-up runs. The search runs again
+// whenever the span's bytes differ from those it last ran over.
+uint32_t follow_up_table();
 
 enum class follow_up : int { none, door, stand, short_ };
 
