@@ -365,10 +365,10 @@ BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
 // it or the alternate form asks for it. Returns the end.
 #define PF_FIXED_LAYOUT_LABELS(X) \
     X(start, 0x118918) X(after_check, 0x118926) X(find_end, 0x11892c) X(found_end, 0x118930) X(shift, 0x118936) \
-    X(shift_call, 0x11893e) X(after_copy, 0x118946) X(clamp, 0x11895a) X(zeros, 0x11895c) \
-    X(zeros_loop, 0x118960) X(zeros_test, 0x118964) X(zero_x, 0x118968) X(pad, 0x11896a) X(pad_loop, 0x11897a) \
-    X(pad_test, 0x11897e) X(point_test, 0x118982) X(alt_test, 0x118988) X(point, 0x11898e) \
-    X(after_point, 0x11899c) X(result, 0x11899e) X(exit, 0x1189a0)
+    X(shift_call, 0x11893e) X(after_copy, 0x118946) X(clamp, 0x11895a) X(zeros, 0x118960) \
+    X(zeros_loop, 0x118964) X(zeros_test, 0x118968) X(zero_x, 0x11896c) X(pad, 0x11896e) X(pad_loop, 0x11897e) \
+    X(pad_test, 0x118982) X(point_test, 0x118986) X(alt_test, 0x11898c) X(point, 0x118992) \
+    X(after_point, 0x1189a0) X(result, 0x1189a2) X(exit, 0x1189a4)
 BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     // a2 digits, a3 end, d4 exponent, d5 counts, a4 zero position.
     BZ_ENTRY(PF_FIXED_LAYOUT_LABELS);
@@ -404,8 +404,11 @@ BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     cpu.d[0] = alu_add<32>(guest_rl(st(PREC)), 1);
     alu_cmp<32>(cpu.d[5], cpu.d[0]);
     if (cc_le()) goto zeros;
-    BZ_LABEL(clamp, 1);  // move.l d0,d5
+    // More leading zeros than places: the digits, if any, lie past the last place, so the
+    // text ends after the zeros written (the end moved by -x would take in unwritten bytes).
+    BZ_LABEL(clamp, 2);  // move.l d0,d5 ; lea 0(a2,d5.l),a3
     cpu.d[5] = alu_logic<32>(cpu.d[0]);
+    cpu.a[3] = cpu.a[2] + cpu.d[5];
     BZ_LABEL(zeros, 2);  // movea.l a2,a4 ; bra.s zeros_test
     cpu.a[4] = cpu.a[2];
     goto zeros_test;

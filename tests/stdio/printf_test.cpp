@@ -159,6 +159,33 @@ TEST(Printf, FloatingPointConversions) {
     });
 }
 
+// A value below the precision has no digits: the text is the zeros of its places alone,
+// never bytes the buffer held before (one conversion a case, on a buffer of markers).
+TEST(Printf, FixedValuesBelowThePrecisionAreZerosOnly) {
+    saves_guard saves;
+    const sprintf_case cases[] = {
+        {"%.2f", {0.0001}, "0.00"},
+        {"%.6f", {1e-8}, "0.000000"},
+        {"%.3f", {1e-30}, "0.000"},
+        {"%.0f", {1e-30}, "0"},
+        {"%#.0f", {1e-30}, "0."},
+        {"%+.2f", {0.0001}, "+0.00"},
+        {"% .2f", {0.0001}, " 0.00"},
+        {"%.2f", {-0.0001}, "-0.00"},
+        {"[%7.2f]", {1e-300}, "[   0.00]"},
+        {"%.2f", {0.004}, "0.00"},  // no digit, one leading zero per place and the units
+        {"%.2f", {0.005}, "0.01"},  // rounded up into the last place
+    };
+    printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        for (const sprintf_case& c : cases) {
+            for (uint32_t i = 0; i < pf::BUF_SIZE; i++) guest_wb(st(pf::BUF) + i, '#');
+            const sprintf_case one[] = {c};
+            check_cases(one, seen);
+        }
+        expect_kept(GAME);
+    });
+}
+
 TEST(Printf, PrintfTakesTheRegisterSlotFirstExceptForDoubles) {
     saves_guard saves;
     bztest::log_capture log;
