@@ -8,6 +8,7 @@
 
 #include "host/file_replace.h"
 #include "host/platform.h"
+#include "runtime/host_file.h"
 #include "runtime/paths.h"
 
 namespace {
@@ -28,7 +29,8 @@ const char* config_path() { return path.c_str(); }
 void config_load(const char* folder) {
     path = join_path(folder, "config.ini");
     lines.clear();
-    FILE* f = std::fopen(path.c_str(), "r");
+    // Anything but a regular file (a FIFO would never end) is no file.
+    FILE* f = open_regular_file(path.c_str(), "r");
     if (!f) return;
     std::string cur;
     bool any = false;

@@ -32,18 +32,32 @@ const char* const NOT_FOUND =
     "Could not find the Brimble Zorbo disc image.\n\nSet rom= in config.ini next to the program, put the "
     ".bin/.cue in a 'rom' folder next to it, or pass the path to the .cue or .bin as an argument.";
 
-void set_folders() {
-    char exe[512];
+// Sets both folders; returns why they fell back to the working folder when the program's
+// path does not fit them whole (empty when it does). The log does not exist yet.
+std::string set_folders() {
+    // Room for more than the folders hold, so that a path too long is told from none.
+    char exe[4096];
     size_t n = platform().program_path(exe, sizeof exe);
-    const char* cut = n >= 1 && n <= 511 ? std::strrchr(exe, PATH_SEPARATOR) : nullptr;
-    if (cut)
-        std::snprintf(exe_dir, sizeof exe_dir, "%.*s", int(cut - exe), exe);
-    else
-        std::snprintf(exe_dir, sizeof exe_dir, ".");
-    std::string saves = std::string(exe_dir) + "/saves";
+    const char* cut = n >= 1 ? std::strrchr(exe, PATH_SEPARATOR) : nullptr;
+    std::string dir = cut ? std::string(exe, size_t(cut - exe)) : ".";
+    std::string saves = dir + "/saves";
+    std::string why;
+    // A cut path would put every file in some other folder.
+    if (n >= sizeof exe_dir)
+        why = "program path too long (" + std::to_string(n) + " characters, at most " +
+              std::to_string(sizeof exe_dir - 1) + ")";
+    else if (saves.size() >= sizeof saves_dir)
+        why = "program folder too long (" + std::to_string(dir.size()) + " characters, at most " +
+              std::to_string(sizeof saves_dir - 1 - std::strlen("/saves")) + " for its saves folder)";
+    if (!why.empty()) {
+        dir = ".";
+        saves = "./saves";
+    }
+    std::snprintf(exe_dir, sizeof exe_dir, "%s", dir.c_str());
     std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.c_str());
     std::error_code ignored;
     std::filesystem::create_directory(saves_dir, ignored);
+    return why;
 }
 
 }  // namespace
@@ -72,11 +86,12 @@ int host_main(int argc, char** argv) {
     actions.script = [](const char* list) { parse_input_script(list); };
     parse_options(argc, argv, opts, actions);
 
-    set_folders();
+    std::string folders_fell_back = set_folders();
     char log_path[600];
     std::snprintf(log_path, sizeof log_path, "%s/recomp.log", saves_dir);
     log_open(log_path);
     log_msg(1, "Brimble Zorbo %s", BZ_VERSION);
+    if (!folders_fell_back.empty()) log_msg(1, "%s: the working folder stands in for it", folders_fell_back.c_str());
     config_load(exe_dir);
 
     if (!headless && opts.update_check && check_for_update(exe_dir, {config_get, config_set})) return 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/host_file.h"
 #include "runtime/paths.h"
 #include "runtime/log.h"
 #include "runtime/folders.h"
@@ -148,8 +149,9 @@ bool scan_directory(uint32_t first, uint32_t size, int depth) {
 namespace {
 // Why a file is not a CD-i image, or null when it is one.
 const char* not_cdi_because(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return "it cannot be opened";
+    bool not_regular = false;
+    FILE* f = open_regular_file(path, "rb", &not_regular);
+    if (!f) return not_regular ? "it is not a regular file" : "it cannot be opened";
     char id[5] = {};
     bool whole = seek_to(f, CDI_LABEL_OFFSET) == 0 && std::fread(id, 1, 5, f) == 5;
     std::fclose(f);
@@ -158,8 +160,14 @@ const char* not_cdi_because(const char* path) {
 }
 
 // A CD-i image passes; any other candidate is logged with the reason (sheet: the .cue that
-// named it, or null).
-bool candidate_is_cdi(const std::string& path, const char* sheet) {
+// named it, or null). A path longer than the caller's buffer would be opened cut, so it is
+// refused whole.
+bool candidate_is_cdi(const std::string& path, const char* sheet, size_t out_size) {
+    if (path.size() >= out_size) {
+        log_msg(1, "disc candidate refused: its path is %zu characters long, more than the %zu that fit (%.200s...)",
+                path.size(), out_size ? out_size - 1 : 0, path.c_str());
+        return false;
+    }
     const char* why = not_cdi_because(path.c_str());
     if (!why) return true;
     if (sheet)
@@ -184,7 +192,7 @@ int find_disc_image(const char* folder, char* out, size_t out_size) {
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
         std::string p = std::string(folder) + SEP + name;
-        if (candidate_is_cdi(p, nullptr)) {
+        if (candidate_is_cdi(p, nullptr, out_size)) {
             copy_out(p, out, out_size);
             return 0;
         }
@@ -198,9 +206,11 @@ int locate_disc_image(const char* path, char* out, size_t out_size) {
         const bool sheet = candidate.size() >= 5 && ends_with_nocase(candidate, ".cue");
         bool named = false;  // the sheet named an image
         if (sheet) {
-            FILE* cue = std::fopen(path, "r");
+            bool not_regular = false;
+            FILE* cue = open_regular_file(path, "r", &not_regular);
             if (!cue) {
-                log_msg(1, "disc candidate %s refused: the sheet cannot be opened", path);
+                log_msg(1, "disc candidate %s refused: the sheet %s", path,
+                        not_regular ? "is not a regular file" : "cannot be opened");
             } else {
                 char line[512];
                 while (std::fgets(line, sizeof line, cue)) {
@@ -220,8 +230,8 @@ int locate_disc_image(const char* path, char* out, size_t out_size) {
         }
         copy_out(candidate, out, out_size);
         // A sheet that named nothing has been reported already.
-        if (sheet && !named) return disc_image_is_cdi(candidate.c_str()) ? 0 : -1;
-        return candidate_is_cdi(candidate, named ? path : nullptr) ? 0 : -1;
+        if (sheet && !named) return candidate.size() < out_size && disc_image_is_cdi(candidate.c_str()) ? 0 : -1;
+        return candidate_is_cdi(candidate, named ? path : nullptr, out_size) ? 0 : -1;
     }
     const char* starts[2] = {".", exe_dir};
     for (const char* start : starts) {
@@ -242,7 +252,7 @@ int disc_open(const char* path) {
     disc_image = nullptr;
     file_count = 0;
     image_sectors = 0;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_regular_file(path, "rb");
     if (!f) return -1;
     disc_image = f;
     if (std::fseek(f, 0, SEEK_END) == 0) {

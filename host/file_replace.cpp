@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "runtime/host_file.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -41,7 +43,7 @@ void file_replace_reset() { file_replace_ops = system_calls; }
 
 int replace_file(const char* path, const void* data, size_t size, bool text) {
     std::string tmp = std::string(path) + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), text ? "w" : "wb");
+    FILE* f = open_regular_file(tmp.c_str(), text ? "w" : "wb");
     if (!f) return -1;
     bool ok = file_replace_ops.write(data, size, f) == size;
     ok = ok && file_replace_ops.flush_to_disk(f) == 0;

@@ -11,6 +11,7 @@
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "runtime/host_file.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
 #include "runtime/run_state.h"
@@ -26,11 +27,12 @@ namespace {
 uint32_t deferred;
 snapshot_stream quick_stream, load_stream, load_backup, run_ahead_stream;
 
-enum class file_read { missing, too_long, done };
+enum class file_read { missing, not_a_save, done };
 
 file_read read_file(const char* path, snapshot_stream* s) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return file_read::missing;
+    bool not_regular = false;
+    FILE* f = open_regular_file(path, "rb", &not_regular);
+    if (!f) return not_regular ? file_read::not_a_save : file_read::missing;
     std::error_code ec;
     uintmax_t length = std::filesystem::file_size(path, ec);
     bool too_long = !ec && length > QUICK_SAVE_MAX_BYTES;
@@ -44,7 +46,7 @@ file_read read_file(const char* path, snapshot_stream* s) {
     std::fclose(f);
     if (too_long) {
         snapshot_begin_save(s);
-        return file_read::too_long;
+        return file_read::not_a_save;
     }
     snapshot_rewind(s);
     return file_read::done;
@@ -53,8 +55,10 @@ file_read read_file(const char* path, snapshot_stream* s) {
 bool slot_exists(int slot) {
     char path[600];
     quick_slot_path(slot, path, sizeof path);
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    // Something that is no save still fills the slot.
+    bool not_regular = false;
+    FILE* f = open_regular_file(path, "rb", &not_regular);
+    if (!f) return not_regular;
     std::fclose(f);
     return true;
 }
@@ -101,7 +105,7 @@ void quick_load() {
         show_osd_message("Slot %d is empty", quick_slot);
         return;
     }
-    if (got == file_read::too_long) {
+    if (got == file_read::not_a_save) {
         show_osd_message("Slot %d: not a valid save", quick_slot);
         return;
     }

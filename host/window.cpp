@@ -7,6 +7,7 @@
 #include "host/frontend.h"
 #include "host/present.h"
 #include "host/quicksave.h"
+#include "runtime/host_file.h"
 #include "runtime/log.h"
 #include "runtime/options.h"
 #include "runtime/folders.h"
@@ -49,7 +50,7 @@ void display_settings_path(char* out, size_t size) {
 }
 
 int load_display_settings(const char* path) {
-    FILE* f = std::fopen(path, "r");
+    FILE* f = open_regular_file(path, "r");
     if (!f) return -1;
     char line[128];
     int v;
@@ -65,7 +66,7 @@ int load_display_settings(const char* path) {
 void save_display_settings() {
     char path[600];
     display_settings_path(path, sizeof path);
-    FILE* f = std::fopen(path, "w");
+    FILE* f = open_regular_file(path, "w");
     if (!f) return;
     std::fprintf(f, "aspect=%d\nfilter=%d\nfullscreen=%d\n", display_settings.aspect_mode,
                  display_settings.filter, display_settings.fullscreen_active);

@@ -4,6 +4,7 @@
 #include "os9/io.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "os9/kernel.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"
+#include "runtime/host_file.h"
 #include "runtime/log.h"
 #include "runtime/os9_errors.h"
 #include "runtime/run_state.h"
@@ -23,6 +25,10 @@
 os9_path os9_paths[OS9_PATHS];
 
 namespace {
+
+size_t system_write(const void* data, size_t size, FILE* f) { return size ? std::fwrite(data, 1, size, f) : 0; }
+int system_flush(FILE* f) { return std::fflush(f); }
+const nvram_write_calls system_writes = {system_write, system_flush};
 
 constexpr uint32_t NVRAM_SIZE = 8192;
 constexpr uint32_t NVRAM_FILE_OVERHEAD = 64;
@@ -92,6 +98,33 @@ uint32_t free_nvram() {
     return sum < NVRAM_SIZE ? uint32_t(NVRAM_SIZE - sum) : 0;
 }
 
+// An NVRAM path's file: its host file or the kernel's CSD lines.
+bool has_file(const os9_path& p) { return p.host || p.kernel_csd; }
+
+int file_getc(os9_path& p) {
+    if (p.host) return std::fgetc(p.host);
+    size_t size = 0;
+    const char* text = os9_csd_text(&size);
+    return p.csd_pos < size ? (unsigned char)text[p.csd_pos++] : EOF;
+}
+
+long file_tell(os9_path& p) { return p.host ? std::ftell(p.host) : long(p.csd_pos); }
+
+long file_length(os9_path& p) {
+    if (p.host) return file_size(p.host);
+    size_t size = 0;
+    os9_csd_text(&size);
+    return long(size);
+}
+
+// The OS-9 error for a host write that failed.
+uint32_t write_error(int err) {
+#ifdef EDQUOT
+    if (err == EDQUOT) return E_FULL;
+#endif
+    return err == ENOSPC ? E_FULL : E_WRITE;
+}
+
 void zero_options(uint32_t addr) {
     for (uint32_t i = 0; i < 128; i++) guest_wb(addr + i, 0);
 }
@@ -144,10 +177,11 @@ uint32_t io_seek(uint32_t pc_after) {
     if (p >= uint32_t(OS9_PATHS)) return fail(E_BPNUM, pc_after);
     os9_path& path = os9_paths[p];
     if (path.type == PATH_CD_FILE) return result(cdfm_seek(path.cdfm_handle, cpu.d[1]), pc_after);
-    if (path.type == PATH_NVRAM && path.host) {
+    if (path.type == PATH_NVRAM && has_file(path)) {
         // Nothing lies beyond the NVRAM's 8192 bytes.
         if (cpu.d[1] > NVRAM_SIZE) return fail(E_FULL, pc_after);
-        std::fseek(path.host, long(cpu.d[1]), SEEK_SET);
+        if (path.host) std::fseek(path.host, long(cpu.d[1]), SEEK_SET);
+        else path.csd_pos = cpu.d[1];
     }
     return ok(pc_after);
 }
@@ -163,16 +197,16 @@ uint32_t io_read(bool line, uint32_t pc_after) {
         cpu.d[1] = bytes;
         return ok(pc_after);
     }
-    if (path.type != PATH_NVRAM || !path.host) return fail(E_EOF, pc_after);
+    if (path.type != PATH_NVRAM || !has_file(path)) return fail(E_EOF, pc_after);
     uint32_t count = cpu.d[1];
     if (count == 0) {
         cpu.d[1] = 0;
         return ok(pc_after);
     }
-    settle(path.host);
+    if (path.host) settle(path.host);
     uint32_t n = 0;
     while (n < count) {
-        int c = std::fgetc(path.host);
+        int c = file_getc(path);
         if (c == EOF) break;
         guest_wb(cpu.a[0] + n, uint32_t(c));
         n++;
@@ -188,25 +222,36 @@ uint32_t io_write(bool line, uint32_t pc_after) {
     if (p < 0) return fail(E_BPNUM, pc_after);
     os9_path& path = os9_paths[p];
     uint32_t count = cpu.d[1];
-    if (path.type == PATH_NVRAM && path.host) {
+    if (path.type == PATH_NVRAM && has_file(path)) {
         if (speculative) return sys_block(pc_after);
+        // The kernel's CSD lines are read-only.
+        if (!path.host) return fail(E_WRITE, pc_after);
         settle(path.host);
         // A write that would reach past the NVRAM's 8192 bytes writes nothing.
-        uint32_t bytes = 0;
-        while (bytes < count && bytes <= NVRAM_SIZE) {
-            bytes++;
-            if (line && guest_rb(cpu.a[0] + bytes - 1) == 0x0D) break;
-        }
-        long at = std::ftell(path.host);
-        if (bytes > 0 && (at < 0 || uint64_t(at) + bytes > NVRAM_SIZE)) return fail(E_FULL, pc_after);
+        uint8_t bytes[NVRAM_SIZE];
         uint32_t n = 0;
-        while (n < count) {
+        while (n < count && n <= NVRAM_SIZE) {
             uint8_t c = guest_rb(cpu.a[0] + n);
-            if (std::fputc(c, path.host) == EOF) break;
+            if (n < NVRAM_SIZE) bytes[n] = c;
             n++;
             if (line && c == 0x0D) break;
         }
-        std::fflush(path.host);
+        long at = std::ftell(path.host);
+        if (n > 0 && (at < 0 || uint64_t(at) + n > NVRAM_SIZE)) return fail(E_FULL, pc_after);
+        // A write the disk refuses is the game's to see: no count, and the position back
+        // where it was, so that trying again writes the same place.
+        errno = 0;
+        bool written = nvram_write_ops.write(bytes, n, path.host) == n;
+        int err = errno;
+        if (written && nvram_write_ops.flush(path.host) != 0) {
+            written = false;
+            err = errno;
+        }
+        if (!written) {
+            std::clearerr(path.host);
+            std::fseek(path.host, at, SEEK_SET);
+            return fail(write_error(err), pc_after);
+        }
         cpu.d[1] = n;
         return ok(pc_after);
     }
@@ -266,6 +311,16 @@ uint32_t io_setstt(uint32_t pc_after) {
 
 }  // namespace
 
+nvram_write_calls nvram_write_ops = system_writes;
+
+void nvram_write_reset() { nvram_write_ops = system_writes; }
+
+FILE* nvram_open_host(const char* host, const char* mode) {
+    FILE* f = open_regular_file(host, mode);
+    if (f) std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+}
+
 int nvr_host_path(const char* guest_name, char* out, size_t out_size) {
     char lower[OS9_PATH_NAME];
     lower_copy(guest_name, lower, sizeof lower);
@@ -324,10 +379,12 @@ int32_t os9_open_path(const char* name, uint8_t mode, bool create) {
         if (row.type == PATH_NVRAM) {
             const char* part = lower + 4;
             if (*part == '/') part++;
-            if (*part) {
+            if (*part && !create && !(mode & 2) && os9_csd_from_kernel && std::strcmp(part, "csd") == 0) {
+                path.kernel_csd = 1;
+            } else if (*part) {
                 char host[1024];
                 const char* how = create ? "w+b" : (mode & 2) ? "r+b" : "rb";
-                FILE* f = nvr_host_path(name, host, sizeof host) == 0 ? std::fopen(host, how) : nullptr;
+                FILE* f = nvr_host_path(name, host, sizeof host) == 0 ? nvram_open_host(host, how) : nullptr;
                 if (!f) {
                     clear_path(slot);
                     return -int32_t(E_PNNF);
@@ -388,8 +445,8 @@ uint32_t os9_getstt(uint32_t p, uint32_t pc_after) {
             cpu.d[2] = free_nvram();
             return ok(pc_after);
         }
-        if (path.host && (code == 2 || code == 5 || code == 6)) {
-            long pos = std::ftell(path.host), size = file_size(path.host);
+        if (has_file(path) && (code == 2 || code == 5 || code == 6)) {
+            long pos = file_tell(path), size = file_length(path);
             if (code == 2) cpu.d[2] = uint32_t(size);
             if (code == 5) cpu.d[2] = uint32_t(pos);
             if (code == 6 && pos >= size) return fail(E_EOF, pc_after);

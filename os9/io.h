@@ -35,8 +35,31 @@ struct os9_path {
     uint32_t cdfm_handle;
     FILE* host;               // NVRAM host file, or null
     char name[OS9_PATH_NAME];  // as the guest opened it
+    // "/nvr/csd" read from the kernel's own lines (host null), and the position in them.
+    uint32_t kernel_csd;
+    uint32_t csd_pos;
 };
 extern os9_path os9_paths[OS9_PATHS];
+
+// The CSD text that the kernel writes to "nvr_csd" at start-up. When that file cannot be
+// written or read back whole, opening "/nvr/csd" for reading gives these lines instead.
+const char* os9_csd_text(size_t* size);
+extern bool os9_csd_from_kernel;
+
+// Opens the host file of an NVRAM path (a regular file only), unbuffered, so that a write
+// the disk refuses leaves nothing behind to reach the file later.
+FILE* nvram_open_host(const char* host, const char* mode);
+// The host writes of NVRAM and CSD files; tests swap them for a full disk or a failing one.
+// Both set errno when they fail.
+struct nvram_write_calls {
+    // Writes size bytes; returns how many were written.
+    size_t (*write)(const void* data, size_t size, FILE* f);
+    // 0 or EOF.
+    int (*flush)(FILE* f);
+};
+extern nvram_write_calls nvram_write_ops;
+// Puts the system's own calls back.
+void nvram_write_reset();
 
 // Closes what path i holds (cdfm handle, host file) unless another path shares it; the
 // record itself is left as it is.

@@ -59,6 +59,9 @@ void os9_start_main_module(const uint8_t* file, size_t size);
 // Fatal when a main module of size bytes does not fit at 0x100000 (checked before reading it).
 void os9_check_main_module_size(size_t size);
 os9_module_entry* os9_find_module(const char* name);
+// Whether pc lies inside a module of the directory; any pc does while it is empty (no
+// program started yet).
+bool os9_pc_in_module(uint32_t pc);
 os9_module_entry* os9_load_module_file(const char* name);
 // The module walk over a module file already read into a host buffer.
 os9_module_entry* os9_load_module_image(const char* name, const uint8_t* file, uint32_t size);

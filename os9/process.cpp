@@ -75,6 +75,12 @@ os9_module_entry* os9_find_module(const char* name) {
     return nullptr;
 }
 
+bool os9_pc_in_module(uint32_t pc) {
+    for (uint32_t i = 0; i < os9_module_count && i < MODULE_SLOTS; i++)
+        if (pc >= os9_modules[i].address && pc - os9_modules[i].address < os9_modules[i].size) return true;
+    return os9_module_count == 0;
+}
+
 uint32_t os9_register_module(const char* name, uint32_t address, uint32_t size) {
     if (os9_module_count >= MODULE_SLOTS) fatal_error("module directory full (%s)", name);
     os9_module_entry& e = os9_modules[os9_module_count++];

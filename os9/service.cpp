@@ -10,6 +10,8 @@
 #include "os9/io.h"
 #include "os9/kernel.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/log.h"
 
 // At their start values even before os9_init_timers, so an early service cannot spin.
 os9_timer_state os9_timers = {FIELD_PERIOD, SECTOR_PERIOD, FIELD_PERIOD, SECTOR_PERIOD};
@@ -34,21 +36,42 @@ void os9_tables_reset() {
 }
 
 // The CSD the game reads through "/nvr": eight lines, each ended by a CR alone.
-static const char* const csd_lines[] = {
-    "0::RV=\"1.1\":",  "1:/cd:SP#27:",           "2:/ap:AD#27:",   "3:/vid:PL#2:LI=\"525\":TV:",
-    "4:/nvr:SZ#8:",    "5:/ptr:CL=\"d\":",       "6:CDDRIVE:SK#3:", "8:MONITOR:LI=\"525\":",
-};
+static const char csd_text[] =
+    "0::RV=\"1.1\":\r" "1:/cd:SP#27:\r" "2:/ap:AD#27:\r" "3:/vid:PL#2:LI=\"525\":TV:\r"
+    "4:/nvr:SZ#8:\r" "5:/ptr:CL=\"d\":\r" "6:CDDRIVE:SK#3:\r" "8:MONITOR:LI=\"525\":\r";
+constexpr size_t CSD_SIZE = sizeof csd_text - 1;
 
+bool os9_csd_from_kernel;
+
+const char* os9_csd_text(size_t* size) {
+    *size = CSD_SIZE;
+    return csd_text;
+}
+
+// True when the file holds exactly the CSD.
+static bool csd_file_whole(const char* path) {
+    FILE* f = open_regular_file(path, "rb");
+    if (!f) return false;
+    char back[CSD_SIZE + 1];
+    size_t n = std::fread(back, 1, sizeof back, f);
+    std::fclose(f);
+    return n == CSD_SIZE && std::memcmp(back, csd_text, CSD_SIZE) == 0;
+}
+
+// Without the lines the game finds none of its devices, so a saves folder that cannot hold
+// them (read-only, full) makes "/nvr/csd" read the kernel's own copy.
 static void write_csd_file() {
     char path[600];
     std::snprintf(path, sizeof path, "%s/nvr_%s", saves_dir, "csd");
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return;
-    for (const char* line : csd_lines) {
-        std::fputs(line, f);
-        std::fputc('\r', f);
+    FILE* f = nvram_open_host(path, "wb");
+    if (f) {
+        nvram_write_ops.write(csd_text, CSD_SIZE, f);
+        nvram_write_ops.flush(f);
+        std::fclose(f);
     }
-    std::fclose(f);
+    os9_csd_from_kernel = !csd_file_whole(path);
+    if (os9_csd_from_kernel)
+        log_msg(1, "CSD file %s could not be written whole: /nvr/csd reads the kernel's own lines", path);
 }
 
 void os9_connect() {
@@ -62,6 +85,7 @@ void os9_connect() {
 
 void os9_reset() {
     os9_tables_reset();
+    os9_csd_from_kernel = false;
     os9_pool_reset();
     os9_paths_init();
 }

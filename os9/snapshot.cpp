@@ -85,8 +85,9 @@ void paths_section(snapshot_stream* s) {
         if (!s->loading) {
             put_le32(rec, p.type);
             put_le32(rec + 4, p.cdfm_handle);
-            put_le32(rec + 8, p.host ? 1 : 0);
-            put_le32(rec + 12, p.host ? uint32_t(int32_t(std::ftell(p.host))) : 0);
+            // 1: a host file, 2: the kernel's CSD lines; then the position in it.
+            put_le32(rec + 8, p.host ? 1 : p.kernel_csd ? 2 : 0);
+            put_le32(rec + 12, p.host ? uint32_t(int32_t(std::ftell(p.host))) : p.kernel_csd ? p.csd_pos : 0);
             std::memcpy(rec + 16, p.name, PATH_RECORD_NAME);
             rec[PATH_RECORD - 1] = 0;
         }
@@ -95,6 +96,8 @@ void paths_section(snapshot_stream* s) {
         p.type = get_le32(rec);
         p.cdfm_handle = get_le32(rec + 4);
         p.host = nullptr;
+        p.kernel_csd = 0;
+        p.csd_pos = 0;
         std::memset(p.name, 0, OS9_PATH_NAME);
         std::memcpy(p.name, rec + 16, PATH_RECORD_NAME - 1);
         if (p.type > PATH_KEYBOARD) {
@@ -102,11 +105,16 @@ void paths_section(snapshot_stream* s) {
             p.type = PATH_FREE;
             continue;
         }
+        if (get_le32(rec + 8) == 2 && p.type == PATH_NVRAM) {
+            p.kernel_csd = 1;
+            p.csd_pos = get_le32(rec + 12);
+            continue;
+        }
         if (get_le32(rec + 8) != 1) continue;
         char host[700];
         if (nvr_host_path(p.name, host, sizeof host) != 0) continue;
-        FILE* f = std::fopen(host, "r+b");
-        if (!f) f = std::fopen(host, "rb");
+        FILE* f = nvram_open_host(host, "r+b");
+        if (!f) f = nvram_open_host(host, "rb");
         if (!f) continue;
         std::fseek(f, long(int32_t(get_le32(rec + 12))), SEEK_SET);
         p.host = f;

@@ -23,5 +23,6 @@ constexpr uint32_t E_IPRCID = 224;    // no such process
 constexpr uint32_t E_NOCHLD = 226;    // no child process
 constexpr uint32_t E_PRCFUL = 229;    // process table full
 constexpr uint32_t E_OVERRUN = 244;   // real-time play overran a play control list
+constexpr uint32_t E_WRITE = 245;     // write error
 constexpr uint32_t E_NOTRDY = 246;    // device not ready
 constexpr uint32_t E_ABORT = 0x60A;   // real-time play aborted

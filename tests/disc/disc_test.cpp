@@ -12,6 +12,7 @@
 #include "cdi/disc.h"
 #include "runtime/folders.h"
 #include "tests/support/disc_builder.h"
+#include "tests/support/fifo.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -364,6 +365,45 @@ TEST_F(disc_fixture, refused_candidates_are_logged_with_the_reason) {
     char out[1024];
     EXPECT_EQ(locate_disc_image((d + "game.bin").c_str(), out, sizeof out), 0);
     EXPECT_EQ(log.text().find("refused"), std::string::npos);
+}
+
+// A FIFO in place of an image or a sheet, or named by a sheet, is refused at once: nothing
+// writes to it, so an open or read that waited on it would never end. A path longer than
+// the caller's buffer is refused whole rather than checked whole and then opened cut.
+TEST_F(disc_fixture, fifos_and_paths_too_long_are_refused_with_the_reason) {
+    const std::string d = tmp.dir("discs") + "/";
+    make_fifo(d + "fifo.bin");
+    make_fifo(d + "fifo.cue");
+    write_cue(d + "names_fifo.cue", "fifo.bin");
+    std::string deep;
+    for (int i = 0; i < 5; i++) deep += std::string(220, char('p' + i)) + "/";
+    const std::string long_image = tmp.file(deep + "game.bin"), long_sheet = tmp.file(deep + "game.cue");
+    disc_builder().write(long_image);
+    write_cue(long_sheet, "game.bin");
+    const std::string too_long = "refused: its path is " + std::to_string(long_image.size()) +
+                                 " characters long, more than the 1023 that fit";
+    struct row { std::string candidate, logged; };
+    const row rows[] = {
+        {d + "fifo.bin", "disc candidate " + d + "fifo.bin refused: no CD-i image (it is not a regular file)"},
+        {d + "fifo.cue", "disc candidate " + d + "fifo.cue refused: the sheet is not a regular file"},
+        {d + "names_fifo.cue", "disc candidate " + d + "names_fifo.cue refused: the image " + d +
+                                   "fifo.bin it names is no CD-i image (it is not a regular file)"},
+        {long_image, too_long},
+        {long_sheet, too_long},
+    };
+    wait_watchdog watchdog;
+    for (const row& r : rows) {
+        log_capture log;
+        char out[1024];
+        EXPECT_EQ(locate_disc_image(r.candidate.c_str(), out, sizeof out), -1) << r.candidate;
+        EXPECT_TRUE(log.contains(r.logged)) << log.text();
+    }
+    // The long path holds a good image: a buffer with room takes it whole.
+    std::vector<char> room(2048);
+    ASSERT_EQ(locate_disc_image(long_sheet.c_str(), room.data(), room.size()), 0);
+    EXPECT_EQ(std::string(room.data()), long_image);
+    EXPECT_EQ(disc_image_is_cdi((d + "fifo.bin").c_str()), 0);
+    EXPECT_EQ(disc_open((d + "fifo.bin").c_str()), -1);
 }
 
 TEST_F(disc_fixture, cue_sheets_resolve_to_their_image) {

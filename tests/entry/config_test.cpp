@@ -10,6 +10,7 @@
 
 #include "app/config.h"
 #include "host/file_replace.h"
+#include "tests/support/fifo.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -83,6 +84,19 @@ TEST(Config, ALineWithANulByteIsRewrittenWhole) {
     d.write(text);
     config_set("paths", "rom", "x");
     EXPECT_EQ(d.read(), text + "[paths]\nrom=x\n");
+}
+
+// A FIFO standing in for config.ini is no file: nothing is read from it, nothing waits on
+// it, and a later change writes a real file in its place.
+TEST(Config, AFifoInPlaceOfTheFileHoldsNoLines) {
+    config_dir d;
+    bztest::make_fifo((d.dir / "config.ini").string());
+    bztest::wait_watchdog watchdog;
+    config_load(d.dir.string().c_str());
+    EXPECT_EQ(config_get("rom"), nullptr);
+    config_set("paths", "rom", "/bz.cue");
+    EXPECT_TRUE(fs::is_regular_file(d.dir / "config.ini"));
+    EXPECT_EQ(d.read(), "[paths]\nrom=/bz.cue\n");
 }
 
 // A rewrite that fails at any step (a full disk, a failed flush or rename) keeps the old file

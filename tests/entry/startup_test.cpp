@@ -147,4 +147,56 @@ TEST(StartupDeath, CancelledDialogIsTheNotFoundFatal) {
     EXPECT_EXIT(start_without_a_disc(), ::testing::ExitedWithCode(1), "Could not find the Brimble Zorbo disc image.");
 }
 
+// The program at a path the test chooses; start-up then ends without a disc.
+std::string program_at;
+size_t scripted_program_path(char* out, size_t size) {
+    if (program_at.size() >= size) return 0;
+    std::snprintf(out, size, "%s", program_at.c_str());
+    return program_at.size();
+}
+void start_from(const std::string& program) {
+    program_at = program;
+    static platform_backend scripted = headless_backend();
+    scripted.program_path = scripted_program_path;
+    platform_override = &scripted;
+    char arg0[] = "bz", arg1[] = "--headless", arg2[] = "--no-update-check";
+    char* argv[] = {arg0, arg1, arg2, nullptr};
+    host_main(3, argv);
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A program folder whose saves folder would not fit whole (507 characters: "saves" would
+// be cut to "sav"), or a program path beyond its 511 characters: the working folder stands
+// in, and the log says why.
+TEST(StartupFolders, AFolderTooLongFallsBackToTheWorkingFolderAndSaysSo) {
+    struct row { size_t folder_length; std::string logged; };
+    const row rows[] = {
+        {507, "program folder too long (507 characters, at most 505 for its saves folder): "
+              "the working folder stands in for it"},
+        {509, "program path too long (512 characters, at most 511): the working folder stands in for it"},
+    };
+    for (const row& r : rows) {
+        bztest::temp_dir d;
+        // Three names below the temporary folder make up the length.
+        const size_t rest = r.folder_length - d.path.size() - 3;
+        std::string folder = d.path + "/" + std::string(rest / 3, 'f') + "/" + std::string(rest / 3, 'g') + "/" +
+                             std::string(rest - 2 * (rest / 3), 'h');
+        ASSERT_EQ(folder.size(), r.folder_length);
+        std::filesystem::create_directories(folder);
+        std::string work = d.dir("work");
+        std::string old_cwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(work);
+        EXPECT_EXIT(start_from(folder + "/bz"), ::testing::ExitedWithCode(1), "Could not find") << r.folder_length;
+        std::filesystem::current_path(old_cwd);
+        EXPECT_NE(read_text(work + "/saves/recomp.log").find(r.logged), std::string::npos)
+            << read_text(work + "/saves/recomp.log");
+        // Nothing was made in the long folder, under a cut name or any other.
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << r.folder_length;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // temporary saves folder, status calls and I$Dup sharing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,10 @@
 #include "runtime/run_state.h"
 #include "runtime/folders.h"
 #include "tests/support/disc_builder.h"
+#include "tests/support/fifo.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/machine.h"
+#include "tests/support/section_io.h"
 #include "tests/support/temp_dir.h"
 
 using namespace bztest;
@@ -27,6 +30,24 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t PC_AFTER = 0x2004;
+
+// Host writes that fail as a full disk or a failing device does.
+size_t half_written_disk_full(const void*, size_t size, FILE*) {
+    errno = ENOSPC;
+    return size / 2;
+}
+size_t nothing_written_disk_full(const void*, size_t, FILE*) {
+    errno = ENOSPC;
+    return 0;
+}
+size_t device_error(const void*, size_t, FILE*) {
+    errno = EIO;
+    return 0;
+}
+int failed_flush(FILE*) {
+    errno = EIO;
+    return EOF;
+}
 constexpr uint32_t NAME = 0x3000, BUF = 0x4000;
 
 struct paths_fixture : ::testing::Test {
@@ -295,6 +316,93 @@ TEST_F(paths_fixture, nvram_files_end_at_8192_bytes) {
     EXPECT_EQ(write(p, "z"), 189u);  // at 8192 now
     EXPECT_EQ(io(0x88, uint32_t(p), 8192), 0u);
     EXPECT_EQ(fs::file_size(host), 8192u);
+}
+
+// A FIFO in the saves folder under an NVRAM name is no NVRAM file: every open mode fails
+// with 216 at once instead of waiting for a writer.
+TEST_F(paths_fixture, a_fifo_under_an_nvram_name_cannot_be_opened) {
+    make_fifo(saves.path + "/nvr_pipe");
+    wait_watchdog watchdog;
+    EXPECT_EQ(open("/nvr/pipe", 1), -216);
+    EXPECT_EQ(open("/nvr/pipe", 3), -216);
+    EXPECT_EQ(open("/nvr/pipe", 3, true), -216);
+    EXPECT_EQ(os9_paths[3].type, uint32_t(PATH_FREE));
+}
+
+// A host write or flush that fails is the game's error: E$Full (189) for a full disk, E$Write
+// (245) for anything else, nothing counted as written, and the position where the write
+// began, so that the next write goes there (a flush fails after the bytes went out).
+TEST_F(paths_fixture, a_failed_host_write_is_reported_and_writes_from_the_same_place) {
+    struct row { const char* what; void (*fail)(); uint32_t error; const char* file; };
+    const row rows[] = {
+        {"a full disk", [] { nvram_write_ops.write = half_written_disk_full; }, 189, "keep!"},
+        {"a device error", [] { nvram_write_ops.write = device_error; }, 245, "keep!"},
+        {"a failed flush", [] { nvram_write_ops.flush = failed_flush; }, 245, "keep!ost"},
+    };
+    for (const row& r : rows) {
+        int p = open("/nvr/save", 3, true);
+        ASSERT_GE(p, 3);
+        ASSERT_EQ(write(p, "keep"), 0u);
+        r.fail();
+        cpu.d[1] = 0;
+        EXPECT_EQ(write(p, "lost", true), r.error) << r.what;
+        EXPECT_EQ(cpu.d[1], r.error) << r.what;  // D1 holds the error, no count
+        EXPECT_EQ(write(p, "lost"), r.error) << r.what;
+        nvram_write_reset();
+        EXPECT_EQ(getstt(p, 5), 0u);
+        EXPECT_EQ(cpu.d[2], 4u) << r.what;
+        EXPECT_EQ(write(p, "!"), 0u);
+        EXPECT_EQ(host_file("nvr_save"), r.file) << r.what;
+        EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    }
+    // A file opened for reading takes no writes.
+    int p = open("/nvr/save", 1);
+    EXPECT_EQ(write(p, "x"), 245u);
+    EXPECT_EQ(host_file("nvr_save"), "keep!ost");
+}
+
+// The CSD the game finds its devices by: when its file cannot be written whole (no saves
+// folder, a full disk, a FIFO in its place) the kernel says so once and "/nvr/csd" reads
+// the kernel's own lines, through a snapshot too; otherwise it reads the file.
+TEST_F(paths_fixture, the_csd_reads_the_same_lines_when_its_file_cannot_be_written) {
+    const std::string csd = "0::RV=\"1.1\":\r1:/cd:SP#27:\r2:/ap:AD#27:\r3:/vid:PL#2:LI=\"525\":TV:\r4:/nvr:SZ#8:\r"
+                            "5:/ptr:CL=\"d\":\r6:CDDRIVE:SK#3:\r8:MONITOR:LI=\"525\":\r";
+    struct row { const char* what; std::string folder; void (*fail)(); bool from_kernel; };
+    const row rows[] = {
+        {"a saves folder that takes it", saves.path, [] {}, false},
+        {"no saves folder", saves.path + "/missing", [] {}, true},
+        {"a full disk", saves.path, [] { nvram_write_ops.write = nothing_written_disk_full; }, true},
+        {"a FIFO in its place", saves.dir("fifo"), [] {}, true},
+    };
+    make_fifo(saves.path + "/fifo/nvr_csd");
+    wait_watchdog watchdog;
+    for (const row& r : rows) {
+        std::snprintf(saves_dir, sizeof saves_dir, "%s", r.folder.c_str());
+        r.fail();
+        log_capture log;
+        os9_init();
+        nvram_write_reset();
+        const std::string logged = log.text();
+        size_t said = 0;
+        for (size_t at = logged.find("CSD file"); at != std::string::npos; at = logged.find("CSD file", at + 1)) said++;
+        EXPECT_EQ(said, r.from_kernel ? 1u : 0u) << r.what << logged;
+        int p = open("/nvr/csd", 1);
+        ASSERT_GE(p, 3) << r.what;
+        EXPECT_EQ(os9_paths[p].kernel_csd, r.from_kernel ? 1u : 0u) << r.what;
+        expect_size_and_position(p, 128, 0);
+        std::string lines;
+        for (int i = 0; i < 2; i++) lines += read(p, 256, true);
+        std::vector<uint8_t> saved = save_section(os9_serialize);
+        read(p, 256, true);  // the load puts the position back
+        ASSERT_EQ(load_section(os9_serialize, saved), 0) << r.what;
+        for (int i = 0; i < 6; i++) lines += read(p, 256, true);
+        EXPECT_EQ(lines, csd) << r.what;
+        EXPECT_EQ(read(p, 256, true), "E211") << r.what;
+        if (r.from_kernel) {
+            EXPECT_EQ(write(p, "x"), 245u) << r.what;
+        }
+    }
+    std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.path.c_str());
 }
 
 TEST_F(paths_fixture, nvram_names_must_stay_in_the_saves_folder) {

@@ -22,6 +22,7 @@
 #include "runtime/run_state.h"
 #include "runtime/folders.h"
 #include "runtime/snapshot.h"
+#include "tests/support/fifo.h"
 #include "tests/support/machine.h"
 #include "tests/support/section_io.h"
 #include "tests/support/temp_dir.h"
@@ -172,6 +173,30 @@ TEST(QuickSave, DamagedFilesFailAndLeaveTheMachineAsItWas) {
         put_le64(rows.back().bytes.data() + f.at, uint64_t(f.value));
     }
     put_le64(rows.back().bytes.data() + alarms_at + 16, uint64_t(counter + int64_t(0xFFFFFFFFu) * 40000 + 1));
+    // The CPU block: a pc, a stack or status bits that no run reaches. One byte of the pc
+    // (at 0x4a) moves it out of the module into memory that holds no code.
+    const size_t pc_at = 8 + 64, a7_at = 8 + 60;
+    const uint32_t pc = get_le32(good.data() + pc_at), top = get_le32(good.data() + top_at);
+    ASSERT_EQ(good[0x4a], 0x10);
+    struct byte_change { const char* what; size_t at; uint8_t value; };
+    const byte_change bytes[] = {
+        {"the pc moved out of the module", 0x4a, 0x0e}, {"X flag of 2", 8 + 68, 2},
+        {"a status bit the 68000 lacks", 8 + 73, 0x40}, {"event pending of 2", 8 + 96, 2},
+    };
+    for (const byte_change& b : bytes) {
+        rows.push_back({b.what, good});
+        rows.back().bytes[b.at] = b.value;
+    }
+    struct field32 { const char* what; size_t at; uint32_t value; };
+    const field32 fields32[] = {
+        {"odd pc", pc_at, pc + 1},
+        {"pc beyond 16 MB", pc_at, pc | 0x24000000},
+        {"stack beyond the memory held", a7_at, top + 2},
+    };
+    for (const field32& f : fields32) {
+        rows.push_back({f.what, good});
+        put_le32(rows.back().bytes.data() + f.at, f.value);
+    }
     std::vector<uint8_t> noise(good.size());
     uint32_t x = 12345;
     for (uint8_t& b : noise) b = uint8_t((x = x * 1103515245u + 12345u) >> 16);
@@ -190,6 +215,50 @@ TEST(QuickSave, DamagedFilesFailAndLeaveTheMachineAsItWas) {
         EXPECT_EQ(bztest::capture_state(), before) << d.what;
         EXPECT_EQ(save_machine(), machine_before) << d.what;
     }
+}
+
+// A pc that the recompiled code has no entry for (a save made with everything interpreted)
+// would end the run at once: the save is refused instead.
+TEST(QuickSave, APcWithoutARecompiledEntryIsNoSave) {
+    running_machine m;
+    m.fields(2);
+    request_action(action_save);
+    handle_pending_actions();
+    ASSERT_TRUE(in_recompiled_range(cpu.pc));
+    interpret_all = 0;
+    bztest::machine_state before = bztest::capture_state();
+    request_action(action_load);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Slot 1: not a valid save");
+    EXPECT_EQ(bztest::capture_state(), before);
+    interpret_all = 1;
+    request_action(action_load);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Loaded slot 1");
+}
+
+// A FIFO in place of a slot's file is no save: it fills the slot, loads as "not a valid
+// save" at once, from a key or from "--load-slot", and the game goes on.
+TEST(QuickSave, AFifoInASlotIsNoSave) {
+    running_machine m;
+    m.fields(2);
+    bztest::make_fifo(m.slot_file(1));
+    bztest::wait_watchdog watchdog;
+    quick_slot = 10;
+    request_action(action_next_slot);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Slot 1");
+    bztest::machine_state before = bztest::capture_state();
+    request_action(action_load);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Slot 1: not a valid save");
+    EXPECT_EQ(bztest::capture_state(), before);
+    uint32_t count = guest_rl(0x2000);
+    m.fields(2);
+    EXPECT_GT(guest_rl(0x2000), count);
+    run_depth = 0;
+    load_slot_at_start(1);
+    EXPECT_STREQ(osd_message.text, "Slot 1: not a valid save");
 }
 
 TEST(QuickSave, SlotsMessagesAndRefusals) {

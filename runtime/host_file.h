@@ -1,0 +1,10 @@
+// Opening files whose names come from outside the program: the disc argument, a cue sheet's
+// image, config.ini and the saves folder. A FIFO, socket or device under such a name would
+// block the open or the first read for ever, so only a regular file is opened.
+#pragma once
+#include <cstdio>
+
+// As fopen(path, mode), but null for anything that is not a regular file, without waiting
+// on it. not_regular, when given, tells a path that exists as something else (a FIFO, a
+// socket, a device, a folder) from one that cannot be opened at all.
+FILE* open_regular_file(const char* path, const char* mode, bool* not_regular = nullptr);
