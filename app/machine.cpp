@@ -44,11 +44,11 @@ void cpu_section(snapshot_stream* s) {
 }
 
 // Whether the loaded pc and stack are where the loaded machine can go on: the stack in the
-// guest memory the save holds, the pc inside a loaded module (once there is one) and, where
+// guest memory the save holds, the pc where code can be (once a module is loaded) and, where
 // the code is recompiled, at one of its entry points, as the run loop needs.
 bool cpu_fits_machine() {
     if (cpu.a[7] > os9_mem_high) return false;
-    if (!os9_pc_in_module(cpu.pc)) return false;
+    if (!os9_pc_in_code(cpu.pc)) return false;
     uint32_t pc = cpu.pc;
     return interpret_all || !in_recompiled_range(pc) || lookup_host_routine(pc) != nullptr;
 }

@@ -49,6 +49,8 @@ static bool return_is_sound(uint32_t addr, uint64_t n) {
     return true;
 }
 
+bool os9_pool_in_use(uint32_t addr, uint32_t size) { return return_is_sound(addr, size); }
+
 void os9_free_mem(uint32_t addr, uint32_t size) {
     if (addr == 0) return;
     uint64_t n = round16(size);

@@ -43,6 +43,8 @@ os9_process* os9_find_process(uint32_t pid);
 // Guest memory pool: address of a zeroed block of at least size bytes, 0 when none fits.
 uint32_t os9_alloc_mem(uint32_t size, uint32_t* granted = nullptr);
 void os9_free_mem(uint32_t addr, uint32_t size);
+// Whether [addr, addr + size) lies in pool memory handed out and not returned.
+bool os9_pool_in_use(uint32_t addr, uint32_t size);
 // The highest end address the pool ever handed out: the guest memory in use.
 extern uint32_t os9_mem_high;
 
@@ -59,9 +61,10 @@ void os9_start_main_module(const uint8_t* file, size_t size);
 // Fatal when a main module of size bytes does not fit at 0x100000 (checked before reading it).
 void os9_check_main_module_size(size_t size);
 os9_module_entry* os9_find_module(const char* name);
-// Whether pc lies inside a module of the directory; any pc does while it is empty (no
-// program started yet).
-bool os9_pc_in_module(uint32_t pc);
+// Whether pc lies where guest code can be: inside a module of the directory, or in pool
+// memory handed out and not returned (code loaded into the game's buffers); any pc does
+// while the directory is empty (no program started yet).
+bool os9_pc_in_code(uint32_t pc);
 os9_module_entry* os9_load_module_file(const char* name);
 // The module walk over a module file already read into a host buffer.
 os9_module_entry* os9_load_module_image(const char* name, const uint8_t* file, uint32_t size);

@@ -75,10 +75,12 @@ os9_module_entry* os9_find_module(const char* name) {
     return nullptr;
 }
 
-bool os9_pc_in_module(uint32_t pc) {
+bool os9_pc_in_code(uint32_t pc) {
+    if (os9_module_count == 0) return true;
     for (uint32_t i = 0; i < os9_module_count && i < MODULE_SLOTS; i++)
         if (pc >= os9_modules[i].address && pc - os9_modules[i].address < os9_modules[i].size) return true;
-    return os9_module_count == 0;
+    // Code blocks the game loads into memory it asked for run in the interpreter.
+    return os9_pool_in_use(pc, 2);
 }
 
 uint32_t os9_register_module(const char* name, uint32_t address, uint32_t size) {

@@ -237,6 +237,35 @@ TEST(QuickSave, APcWithoutARecompiledEntryIsNoSave) {
     EXPECT_STREQ(osd_message.text, "Loaded slot 1");
 }
 
+// Code the game loaded into memory it asked for runs in the interpreter, and a field can
+// end there: such a save loads, and run-ahead restores it every field.
+TEST(QuickSave, APcInCodeLoadedIntoPoolMemoryIsASave) {
+    running_machine m;
+    m.fields(2);
+    const uint32_t block = os9_alloc_mem(16);
+    ASSERT_NE(block, 0u);
+    const uint16_t loop[] = {0x52b9, 0x0000, 0x2000,  // addq.l #1,$2000
+                             0x60f8};                 // bra.s loop
+    for (size_t i = 0; i < 4; i++) guest_ww(block + 2 * uint32_t(i), loop[i]);
+    cpu.pc = block;
+    m.fields(2);
+    ASSERT_GE(cpu.pc, block);
+    ASSERT_LT(cpu.pc, block + 8);
+    request_action(action_save);
+    handle_pending_actions();
+    ASSERT_STREQ(osd_message.text, "Saved slot 1");
+    request_action(action_load);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Loaded slot 1");
+    run_ahead_frames = 2;
+    uint32_t count = guest_rl(0x2000);
+    m.fields(3);
+    run_ahead_frames = 1;
+    EXPECT_GT(guest_rl(0x2000), count);
+    EXPECT_GE(cpu.pc, block);
+    EXPECT_LT(cpu.pc, block + 8);
+}
+
 // A FIFO in place of a slot's file is no save: it fills the slot, loads as "not a valid
 // save" at once, from a key or from "--load-slot", and the game goes on.
 TEST(QuickSave, AFifoInASlotIsNoSave) {
