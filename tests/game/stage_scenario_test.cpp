@@ -122,14 +122,14 @@ bztest::disc_builder stage_disc() {
     parts::stage_stream(t, "m1.rt", "m1_musics.map", music, 3);
     parts::stage_stream(t, "p1.rt", "p1_pictrs.map", pictures, 4);
     parts::stage_stream(t, "d1.rtf", "d1_stgdata.map", data, 5);
-    // The stage-select menu's stream: its sound (item 7), the picture of the highest stage
-    // (7 + 3), its palette with the cursor picture (16).
-    std::vector<stage_item> menu(17);
-    menu[7].audio = parts::square_wave_sector(3), menu[7].audio_count = 8, menu[7].record_end = true;
-    menu[7 + 3].video = {MENU_BACK}, menu[7 + 3].video_sectors = {1};
-    menu[16].data = {MENU_PALETTE}, menu[16].data_sectors = {1}, menu[16].video = {MENU_PICTURE};
-    menu[16].video_sectors = {1};
-    parts::stage_stream(t, "mn.rt", "mn.map", menu, 6);
+    // The stage-select menu's stream: a short sound, the picture of the highest stage, its
+    // palette with the cursor picture.
+    parts::menu_items menu;
+    menu.sound = parts::square_wave_sector(3), menu.sound_sectors = 8;
+    menu.stage_pictures.resize(MENU_STAGE + 1);
+    menu.stage_pictures[MENU_STAGE] = MENU_BACK, menu.stage_picture_sectors = 1;
+    menu.palette = MENU_PALETTE, menu.picture = MENU_PICTURE, menu.picture_sectors = 1;
+    parts::menu_stream(t, menu);
     return t.disc();
 }
 
@@ -244,8 +244,8 @@ void start_machine(const std::string& dir, uint16_t level, std::vector<step> ste
     const uint32_t variants[5] = {0x10799e, 0x10799e, 0x1079c2, 0x10799e, 0x10799e};
     pass_table(variants);
     for (uint32_t index : {0u, 1u, 10u, 20 + MENU_LEVEL}) guest_ww(st(S::level_flag_table) + 2 * index, LEVEL_FLAGS);
-    bztest::poke_string(0x107bba, "/cd/mn.rt");
-    bztest::poke_string(0x107bc4, "mn.map");
+    bztest::poke_string(parts::MENU_FILE_AT, "/cd/" + parts::MENU_FILE);
+    bztest::poke_string(parts::MENU_MAP_AT, parts::MENU_MAP);
     for (uint32_t m = 0; m < 12; m++) guest_ww(0x108086 + 2 * m, uint16_t((m ? 0x10809e : 0x107ef6) - 0x108086));
     // The stage as the fixture builds it, in buffers the disc's items fit.
     const std::pair<uint32_t, uint32_t> longs[] = {
@@ -545,7 +545,9 @@ TEST(StageScenario, TheStageSelectMenuChoosesTheHighestStageAtItsLevel) {
         std::vector<call> opened;
         for (const call& c : trace({sp::ds_open, sp::ds_link_map_module}))
             if (c.d0 == menu) opened.push_back(c);
-        expect_same(opened, {{sp::ds_open, menu, 0x107bba, {}}, {sp::ds_link_map_module, menu, 0x107bc4, {}}}, seen);
+        expect_same(opened,
+                    {{sp::ds_open, menu, parts::MENU_FILE_AT, {}}, {sp::ds_link_map_module, menu, parts::MENU_MAP_AT, {}}},
+                    seen);
         expect_loads({sp::load_stage, sp::load_all, sp::load_w_anim, sp::fade, sp::unfade, sp::open_level, sp::ds_close},
                      {{sp::fade, 0, 2, {}}, {sp::unfade, 2, 2, {}},  // the title
                       {sp::fade, 2, 2, {}}, {sp::unfade, 1, 2, {}},  // the menu
@@ -569,7 +571,7 @@ TEST(StageScenario, TheStageSelectMenuChoosesTheHighestStageAtItsLevel) {
         EXPECT_TRUE(std::equal(MENU_PICTURE.begin(), MENU_PICTURE.end(), script.pictures[1].begin()));
         // The menu's file closed again; the door counter kept (only the level steps clear it).
         for (const os9_path& p : os9_paths) {
-            EXPECT_FALSE(p.type != PATH_FREE && std::string(p.name) == "/cd/mn.rt") << "the menu's file left open";
+            EXPECT_FALSE(p.type != PATH_FREE && std::string(p.name) == "/cd/" + parts::MENU_FILE) << "the menu's file left open";
         }
         EXPECT_EQ(guest_rw(C + G::open_door_count), 3u);
         EXPECT_EQ(guest_rw(rec(0) + game::pr::puzzle_done), 0u);

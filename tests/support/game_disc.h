@@ -108,7 +108,7 @@ constexpr uint32_t BUMPER_AT = 0x0e0000;
 // The levels of the square waves (4-bit samples, shift 2: full height level x 1024): one
 // per sound the runs tell apart. The music's wave, on every other sound unit, is heard at
 // half its height, level 3's full height, which no other sound takes.
-constexpr int INTRO_LEVEL = 7, MUSIC_LEVEL = 6, LOSS_LEVEL = 5, WIN_LEVEL = 4, CREDITS_LEVEL = 2;
+constexpr int INTRO_LEVEL = 7, MUSIC_LEVEL = 6, LOSS_LEVEL = 5, WIN_LEVEL = 4, CREDITS_LEVEL = 2, MENU_LEVEL = 1;
 constexpr uint32_t MUSIC_SECTORS = 1500;  // 20 seconds
 
 // The palette of every picture (128 RGB triples) and the colour of the stage picture that

@@ -63,10 +63,6 @@ struct stage_item {
 };
 constexpr uint8_t STAGE_CHANNEL = 1;
 
-// A stage stream and its map module: the items in order (an empty item has no material),
-// each item's sectors one after another from the file's start.
-void stage_stream(table& t, const std::string& file, const std::string& map, const std::vector<stage_item>& items,
-                  uint8_t fnum);
 
 // A code block: the routine table's offset at +48, routine i's offset in entry i's second
 // long; every routine is an RTS.
@@ -79,9 +75,38 @@ struct stage_streams {
 };
 
 // A stream file of the given items on STAGE_CHANNEL, their sectors one after another from
-// the file's start, and its map module.
+// the file's start (an empty item has no material), and its map module; the sectors' rows
+// name the reader given.
 void stage_stream(table& t, const std::string& file, const std::string& map, const std::vector<stage_item>& items,
-                  uint8_t fnum);
+                  uint8_t fnum, const std::string& reader = "stage 1");
+
+// The stage-select menu's file and map module, named by the game module's literals at the
+// menu's set-up: item 7 its sound, item 7 + n the picture of highest stage n (1 to 8),
+// item 16 its palette with the picture of the stage entries.
+constexpr uint32_t MENU_FILE_AT = 0x107bba, MENU_MAP_AT = 0x107bc4;
+const std::string MENU_FILE = "mn.rt", MENU_MAP = "mn.map";
+constexpr uint32_t MENU_SOUND_ITEM = 7, MENU_PALETTE_ITEM = 16;
+struct menu_items {
+    std::vector<uint8_t> sound;
+    uint32_t sound_sectors = 0;
+    std::vector<std::vector<uint8_t>> stage_pictures;  // [n] for highest stage n; empty: no item
+    uint32_t stage_picture_sectors = 0;
+    std::vector<uint8_t> palette, picture;
+    uint32_t picture_sectors = 0;
+};
+void menu_stream(table& t, const menu_items& m);
+// On the game disc: a long sound, so that a choice is often made while it plays; the
+// entries' picture, a box in colour n for stage n's entry; highest stage n's picture.
+constexpr uint32_t MENU_SOUND_SECTORS = 600;
+constexpr uint8_t MENU_GROUND = 50;
+inline rectangle menu_entry(uint32_t n) { return {MENU_GROUND, uint8_t(n), 24 + 44 * (n - 1), 120, 36, 40}; }
+std::vector<uint8_t> menu_entries_picture();
+// Plane B decodes the highest stage's picture as DYUV: a flat grey (the start value) with a
+// lighter box whose place tells the stage.
+inline rectangle menu_stage_box(uint32_t n) { return {0, 0, 40 * n, 60, 32, 32}; }
+std::vector<uint8_t> menu_stage_picture(uint32_t n);
+// The game disc's menu: its names in the module, its file and items.
+void menu_rows(table& t);
 
 // The rows play adds (the layout, its items and sounds), and the rows of the screens
 // around play (bonus, save screen, credits). Each may add items to the streams.

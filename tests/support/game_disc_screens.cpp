@@ -58,7 +58,7 @@ void credits_stream(table& t) {
     credits.record_end = true;
     items[2].audio = square_wave_sector(CREDITS_LEVEL), items[2].audio_count = CREDITS_SOUND_SECTORS;
     items[2].record_end = true;
-    stage_stream(t, "c.rt", "c_credit.map", items, 6);
+    stage_stream(t, "c.rt", "c_credit.map", items, 6, "exit_bz");
 }
 
 }  // namespace

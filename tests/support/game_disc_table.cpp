@@ -512,7 +512,7 @@ std::vector<uint8_t> literal_sequence(const std::vector<uint32_t>& sizes) {
 // A stage stream and its map: items in order (an empty item has no material), each item's
 // sectors one after another from the file's start.
 void stage_stream(table& t, const std::string& file, const std::string& map, const std::vector<stage_item>& items,
-                  uint8_t fnum) {
+                  uint8_t fnum, const std::string& reader) {
     std::vector<map_item> entries;
     std::vector<rt_sector> sectors;
     for (const stage_item& it : items) {
@@ -540,7 +540,7 @@ void stage_stream(table& t, const std::string& file, const std::string& map, con
     sectors.back().submode |= SM_EOR | SM_EOF;
     t.declare({file, "", true, uint32_t(sectors.size()), fnum});
     for (size_t i = 0; i < sectors.size(); i++)
-        t.sector(file, uint32_t(i), sectors[i].channel, sectors[i].submode, sectors[i].data, "stage 1", true);
+        t.sector(file, uint32_t(i), sectors[i].channel, sectors[i].submode, sectors[i].data, reader, true);
     map_module(t, map, map_body(entries), "open_level");
 }
 
@@ -636,6 +636,7 @@ table standard_table(const std::vector<uint8_t>& opening_block) {
     intro_stream(t);
     opening_stream(t, opening_block);
     stage_one(t);
+    menu_rows(t);
     return t;
 }
 

@@ -194,4 +194,73 @@ TEST(PlayStretch, LevelWonByClosingTheDoorsRunsTheTally) {
     both.agree({RIDE_FRAME, DOOR_FRAME, WIN_FIELDS});
 }
 
+// ---- The stage-select menu ----
+
+// From the first title button 2 and a push up open the menu; button 1 chooses while the
+// menu's sound still plays, and the title of stage 1 comes back.
+constexpr long MENU_PUSH = wg::TITLE_FIELD, MENU_FRAME = 1640, MENU_CHOICE = 1700, MENU_FIELDS = 2200;
+
+// The pixels of a box of the frame (picture coordinates, plane lines from the 21st) that
+// differ from the box's first pixel, and whether that pixel differs from the ground's.
+struct box_pixels {
+    long differing;
+    bool stands_out;
+};
+box_pixels box_in_frame(const std::vector<uint8_t>& bmp, const gp::rectangle& b, uint32_t ground) {
+    const uint32_t y0 = b.y - 20 + 1, first = wg::frame_pixel(bmp, 2 * b.x, y0);
+    long differing = 0;
+    for (uint32_t y = y0; y < y0 + b.h; y++)
+        for (uint32_t x = 2 * b.x; x < 2 * (b.x + b.w); x++) differing += wg::frame_pixel(bmp, x, y) != first;
+    return {differing, first != ground};
+}
+
+TEST(PlayStretch, StageSelectMenuChosenWhileItsSoundPlays) {
+    const std::string script = wg::window(MENU_PUSH, "2", 40) + "," + wg::window(MENU_PUSH + 5, "U", 10) + "," +
+                               wg::window(MENU_CHOICE, "1", 5);
+    both_programs both("menu", script, MENU_FIELDS);
+    const stretch_run& hd = both.hd;
+    ran_clean(hd, MENU_FIELDS);
+    EXPECT_EQ(hd.calls(), std::vector<std::string>{"init_the_game(0)"});
+    // The menu's file and map opened after the first stage's files, which the choice opens
+    // again; no other stage's.
+    const std::string log = hd.g.log();
+    const std::string opened = "I$Open '/cd/" + gp::MENU_FILE + "' mode 1 -> ";
+    const size_t first = log.find("I$Open '/cd/d1.rtf' mode 1 -> "), menu = log.find(opened),
+                 map = log.find("F$Load '" + gp::MENU_MAP + "'"), again = log.find("I$Open '/cd/m1.rt' mode 1", menu);
+    ASSERT_NE(menu, std::string::npos) << log;
+    EXPECT_NE(log[menu + opened.size()], '-');
+    EXPECT_GT(menu, first);
+    EXPECT_GT(map, menu);
+    EXPECT_NE(again, std::string::npos);
+    EXPECT_EQ(log.find("I$Open '/cd/m2.rt'"), std::string::npos);
+    // The menu: plane B shows the picture of the highest stage, 1, with its box; plane A
+    // the stage entries over it, each in a colour of its own.
+    const std::vector<uint8_t> shown = hd.frame(MENU_FRAME);
+    ASSERT_EQ(shown.size(), wg::FRAME_BYTES);
+    const uint32_t ground = wg::frame_pixel(shown, 4, 200);
+    const box_pixels stage = box_in_frame(shown, gp::menu_stage_box(1), ground);
+    EXPECT_EQ(stage.differing, 0);
+    EXPECT_TRUE(stage.stands_out) << "no box of highest stage 1";
+    for (uint32_t n = 2; n <= 8; n++)
+        EXPECT_FALSE(box_in_frame(shown, gp::menu_stage_box(n), ground).stands_out) << "a box of highest stage " << n;
+    for (uint32_t n = 1; n <= 8; n++) {
+        const box_pixels entry = box_in_frame(shown, gp::menu_entry(n), ground);
+        EXPECT_EQ(entry.differing, 0) << "entry " << n;
+        EXPECT_TRUE(entry.stands_out) << "entry " << n;
+    }
+    // The menu's sound after the intro, still heard at the choice, gone soon after it; the
+    // title back.
+    std::vector<int16_t> s = wg::wav_samples(hd.g.dir / "sound.wav");
+    const long sound = first_wave(s, gd::MENU_LEVEL * 1024);
+    EXPECT_GT(sound, first_wave(s, gd::INTRO_LEVEL * 1024));
+    EXPECT_LT(sound, MENU_FRAME);
+    long last = -1;
+    for (size_t i = 0; 2 * i < s.size(); i++)
+        if (std::abs(s[2 * i]) == gd::MENU_LEVEL * 1024) last = long(i * 60 / 44100);
+    EXPECT_GT(last, MENU_CHOICE);
+    EXPECT_LT(last, MENU_CHOICE + 60);
+    EXPECT_EQ(not_title_pixels(hd.frame(MENU_FIELDS)), 0);
+    both.agree({MENU_FRAME, MENU_FIELDS});
+}
+
 }  // namespace
