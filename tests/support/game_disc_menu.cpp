@@ -4,6 +4,8 @@
 
 namespace bztest::game_disc::parts {
 
+constexpr uint8_t MENU_FNUM = 24;  // apart from the stages' and the screens' files
+
 void menu_stream(table& t, const menu_items& m) {
     std::vector<stage_item> items(MENU_PALETTE_ITEM + 1);
     stage_item& sound = items[MENU_SOUND_ITEM];
@@ -16,7 +18,7 @@ void menu_stream(table& t, const menu_items& m) {
     stage_item& entries = items[MENU_PALETTE_ITEM];
     entries.data = {m.palette}, entries.data_sectors = {1};
     entries.video = {m.picture}, entries.video_sectors = {m.picture_sectors};
-    stage_stream(t, MENU_FILE, MENU_MAP, items, 7, "init_the_game");
+    stage_stream(t, MENU_FILE, MENU_MAP, items, MENU_FNUM, "init_the_game");
 }
 
 std::vector<uint8_t> menu_entries_picture() {

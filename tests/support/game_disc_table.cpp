@@ -576,9 +576,11 @@ void stage_one(table& t) {
     }
     s0[3].video_sequence = {0x80, 7};
     s0[3].record_end = true;
-    // Item 5: the stage's music.
-    s0.resize(6);
+    // Item 5: the stage's music; items 6 and 7, which the music item steps on to after a won
+    // level, and item 4, that of a level won at its stage's last level, the same music.
+    s0.resize(8);
     s0[5].audio = music_sector(MUSIC_LEVEL), s0[5].audio_count = MUSIC_SECTORS, s0[5].record_end = true;
+    s0[4] = s0[6] = s0[7] = s0[5];
     // Stream 1: the stage palette and picture (item 1), the background with its palette
     // (item 3), the sound effects (item 6).
     std::vector<stage_item>& s1 = s.pictures;

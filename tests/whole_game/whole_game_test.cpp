@@ -154,6 +154,28 @@ TEST(GameDiscTable, HoldsTheGamesFollowUpSwitch) {
     for (uint32_t i = 0; i < 7; i++) EXPECT_EQ(game::follow_up_of(table, i), want[i]) << "stage " << i + 2;
 }
 
+// Every stage's music map has a sound item at each item the music item takes: 5 at the
+// start, 6 and 7 after won levels, 4 after a stage's last level; a play of a missing item
+// never starts the sound map, and the start of play waits for it for good.
+TEST(GameDiscTable, StageMusicAtEveryItemTheMusicTakes) {
+    const gd::table t = gd::standard_table(opening_block());
+    size_t maps = 0;
+    for (const gd::file_decl& f : t.files()) {
+        if (f.name.size() < 4 || f.name[0] != 'm' || f.name.find("_musics.map") == std::string::npos) continue;
+        maps++;
+        const std::vector<uint8_t> m = t.file_image(f.name);
+        auto r16 = [&](size_t at) { return uint32_t(m.at(at) << 8 | m.at(at + 1)); };
+        const uint32_t body = r16(0x30) << 16 | r16(0x32), entries = r16(body);
+        for (uint32_t item = 4; item <= 7; item++) {
+            ASSERT_LT(item, entries) << f.name;
+            const size_t e = body + 8 + 12 * item;
+            EXPECT_TRUE(m.at(e + 5) & 0x80) << f.name << " item " << item << ": no audio channel";
+            EXPECT_NE(r16(e + 6), 0xffffu) << f.name << " item " << item << ": no sound";
+        }
+    }
+    EXPECT_GT(maps, 0u);
+}
+
 // ---- Whole runs ----
 
 // Whether every routine named is registered in this build's index.
