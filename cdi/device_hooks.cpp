@@ -7,12 +7,13 @@ void no_free(uint32_t, uint32_t) {}
 uint32_t first_pid() { return 1; }
 constexpr device_kernel_calls no_kernel = {no_signal, no_memory, no_free, first_pid};
 
+int always() { return 1; }
 void no_field(const uint32_t*, int, int) {}
 void nothing() {}
 int no_output(int) { return -1; }
 void no_push(const int16_t*, size_t) {}
 int not_set() { return 0; }
-constexpr device_front_calls no_front = {no_field, nothing, no_output, no_push, nothing, nothing, not_set};
+constexpr device_front_calls no_front = {always, no_field, nothing, no_output, no_push, nothing, nothing, not_set};
 }  // namespace
 
 device_kernel_calls device_kernel = no_kernel;

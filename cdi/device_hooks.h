@@ -16,6 +16,9 @@ struct device_kernel_calls {
 extern device_kernel_calls device_kernel;
 
 struct device_front_calls {
+    // Asked at the start of every video field: whether anyone will look at its pixels (a
+    // present that shows, a dump). When not, the field runs without decoding or mixing.
+    int (*field_shown)();
     // The video field's end: dumps, presenting, pacing, then the input poll.
     void (*end_of_field)(const uint32_t* frame, int width, int height);
     void (*poll_input)();

@@ -144,6 +144,7 @@ void video_draw_cursor() {
     for (int r = 0; r < rows; r++) {
         int64_t line = (y0 + r * row_step) / 2;
         if (line < 0 || line >= FRAME_HEIGHT) continue;
+        video_forget_line(int(line));
         uint32_t* dst = frame_buffer + line * FRAME_WIDTH;
         for (int b = 0; b < 16; b++) {
             if (!(c.pattern[r] & (0x8000 >> b))) continue;

@@ -378,6 +378,7 @@ video_register_file video_registers = [] {
     r.plane[0].weight = r.plane[1].weight = 63;
     return r;
 }();
+bool video_field_shown = true;
 uint32_t display_field_count;
 int32_t exec_id[2];
 vsr_remap_t vsr_remap;
@@ -385,7 +386,7 @@ void (*video_queue_signal)(uint32_t pid, uint32_t signal) = device_queue_signal;
 
 void video_init() {
     frame_buffer = frame_storage;
-    std::memset(frame_storage, 0, sizeof frame_storage);
+    for (int y = 0; y < FRAME_HEIGHT; y++) video_blank_line(y);
     for (fct_slot& f : fcts) fct_release(f);
     for (lct_slot& l : lcts) lct_release(l);
     video_registers = video_register_file{};
@@ -397,6 +398,7 @@ void video_init() {
     dsig_pid = 0;
     walk_lct[0] = walk_lct[1] = walk_line[0] = walk_line[1] = 0;
     display_field_count = 0;
+    video_field_shown = true;
     reg_log_valid = false;
     std::memset(plane_lines, 0, sizeof plane_lines);
     pointer_reset();
@@ -486,6 +488,7 @@ void video_exec_instruction(int plane, uint32_t word) {
 }
 
 void video_field() {
+    video_field_shown = device_front.field_shown() != 0;
     device_front.smooth_frame();
     pointer_field();
     video_register_file& r = video_registers;
@@ -519,18 +522,21 @@ void video_field() {
                 std::memcpy(last, v, sizeof v);
             }
         }
-        if (active) {
-            video_decode_line(0);
-            video_decode_line(1);
-            video_mix_line(y);
+        if (!video_field_shown) {
+            if (active) {
+                video_skip_line(0);
+                video_skip_line(1);
+            }
+        } else if (active) {
+            video_draw_line(y);
         } else {
-            std::memset(frame_buffer + size_t(y) * FRAME_WIDTH, 0, FRAME_WIDTH * sizeof(uint32_t));
+            video_blank_line(y);
         }
     }
 
     display_signal_countdown();
     display_field_count++;
-    video_draw_cursor();
+    if (video_field_shown) video_draw_cursor();
     device_front.invincible_update();
     video_field_count++;
     device_front.end_of_field(frame_buffer, FRAME_WIDTH, FRAME_HEIGHT);

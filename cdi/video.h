@@ -45,6 +45,11 @@ struct plane_line {
 };
 extern plane_line plane_lines[2];
 
+// Whether the running field makes its pixels: the front end's answer at the field's start.
+// A field nobody looks at still runs its tables, interrupts, signals and cursor steps, and
+// its lines move the VSRs as decoding would.
+extern bool video_field_shown;
+
 // Fields rendered so far (cursor blink, the display-table log).
 extern uint32_t display_field_count;
 // FCTs executed each field for planes A and B (0 = none).
@@ -75,4 +80,14 @@ void lct_write(int32_t id, int32_t line, int32_t column, uint32_t value);
 // Line decoding and mixing.
 void video_decode_line(int plane);
 void video_mix_line(int y);
+// What video_decode_line leaves behind but the pixels: the coding and the VSR's advance.
+void video_skip_line(int plane);
+// Line y of a shown field: decoded and mixed, or left as the last shown field drew it when
+// the registers (the VSRs aside) and the bytes the line reads are the same; the VSRs move
+// either way.
+void video_draw_line(int y);
+// Line y of a shown field with neither plane active: black.
+void video_blank_line(int y);
+// Something else drew into line y (the cursor): the next shown field draws it afresh.
+void video_forget_line(int y);
 uint32_t yuv_to_rgb(int y, int u, int v);

@@ -3,6 +3,8 @@
 #include <xmmintrin.h>
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "cdi/video.h"
@@ -91,6 +93,67 @@ uint32_t decode_run_length(plane_line& L, uint32_t addr, uint32_t coding, uint32
     return addr;
 }
 
+// Where a run-length line's codes end, read without drawing. Every code fills at least one
+// pair, so a line has at most 384 codes of at most two bytes each.
+uint32_t run_length_end(uint32_t addr) {
+    uint8_t scratch[2 * PAIRS + 16];  // room for the last sixteen-byte look
+    const uint8_t* p = source(addr, sizeof scratch, scratch);
+    int pairs = 0;
+    uint32_t at = 0;
+    for (;;) {
+        // The one-byte codes (bit 7 clear) before the next two-byte one, sixteen at a look.
+        uint32_t two = uint32_t(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at))));
+        int ones = two ? std::countr_zero(two) : 16;
+        if (ones >= PAIRS - pairs) return addr + at + uint32_t(PAIRS - pairs);
+        pairs += ones;
+        at += uint32_t(ones);
+        if (ones == 16) continue;
+        int n = p[at + 1];
+        at += 2;
+        pairs += n == 0 ? PAIRS - pairs : n;
+        if (pairs >= PAIRS) return addr + at;
+    }
+}
+
+// The bytes a line of this coding reads, run-length lines aside.
+uint32_t line_bytes(uint32_t coding, uint32_t ddr) {
+    switch (coding) {
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+        return PAIRS;
+    case 11:
+        return (ddr & 0x300) == 0x100 ? PAIRS : PAIRS / 2;
+    default:
+        return 0;
+    }
+}
+
+inline uint32_t plane_coding(int plane) {
+    return plane == 0 ? video_registers.icm & 0xF : (video_registers.icm >> 8) & 0xF;
+}
+
+// What plane A's line adds to its VSR to read through the remap window; tested once, at the
+// start of the line.
+uint32_t remap_offset(int plane, const plane_registers& r) {
+    if (plane != 0 || vsr_remap.length == 0 || (r.ddr & 3) == 2 || r.vsr - vsr_remap.source >= vsr_remap.length)
+        return 0;
+    return vsr_remap.target - vsr_remap.source;
+}
+
+// Where a plane's next line reads and how many bytes: the VSR moves by as many.
+struct line_read {
+    uint32_t addr, bytes;
+};
+line_read next_line_read(int plane) {
+    const plane_registers& r = video_registers.plane[plane];
+    uint32_t coding = plane_coding(plane);
+    if (coding == 0) return {r.vsr, 0};
+    if ((r.ddr & 3) == 2) return {r.vsr, run_length_end(r.vsr) - r.vsr};
+    return {r.vsr + remap_offset(plane, r), line_bytes(coding, r.ddr)};
+}
+
 inline uint32_t yuv(int y, int u, int v) {
     y &= 0xFF;
     u &= 0xFF;
@@ -129,16 +192,14 @@ void video_decode_line(int plane) {
     const video_register_file& regs = video_registers;
     plane_registers& r = video_registers.plane[plane];
     plane_line& L = plane_lines[plane];
-    uint32_t coding = plane == 0 ? regs.icm & 0xF : (regs.icm >> 8) & 0xF;
+    uint32_t coding = plane_coding(plane);
     L.coding = coding;
     bool rl = (r.ddr & 3) == 2;
 
-    uint32_t g = 0;
+    uint32_t g = remap_offset(plane, r);
     if (plane == 0) {
         plane_a_line_vsr = r.vsr;
         plane_a_line_vsr_set = true;
-        if (vsr_remap.length != 0 && r.vsr - vsr_remap.source < vsr_remap.length && !rl)
-            g = vsr_remap.target - vsr_remap.source;
     }
     uint32_t addr = r.vsr + g;
     std::memset(L.transparency, 0, sizeof L.transparency);
@@ -157,7 +218,6 @@ void video_decode_line(int plane) {
     } else if (coding == 1 && plane == 0) {  // CLUT8
         const uint8_t* s = source(addr, PAIRS, scratch);
         for (int i = 0; i < PAIRS; i++) put_pair(L.pixel, i, clut[s[i]]);
-        addr += PAIRS;
     } else if (coding == 1) {  // RGB555: low bytes here, high bytes from plane A's memory
         uint32_t hi_addr = plane_a_line_vsr_set ? plane_a_line_vsr : regs.plane[0].vsr;
         const uint8_t* lo = source(addr, PAIRS, scratch);
@@ -169,15 +229,12 @@ void video_decode_line(int plane) {
             put_pair(L.pixel, i, c);
             L.transparency[2 * i] = L.transparency[2 * i + 1] = uint8_t(h >> 7);
         }
-        addr += PAIRS;
     } else if (coding == 3 || coding == 4) {  // CLUT7, CLUT77
         const uint8_t* s = source(addr, PAIRS, scratch);
         const uint32_t* c = clut + m;
         for (int i = 0; i < PAIRS; i++) put_pair(L.pixel, i, c[s[i] & 0x7F]);
-        addr += PAIRS;
     } else if (coding == 5) {  // DYUV
         decode_dyuv(L, source(addr, PAIRS, scratch), r.dyuv_start);
-        addr += PAIRS;
     } else if (coding == 11) {  // CLUT4
         const uint32_t* c = clut + m;
         if ((r.ddr & 0x300) == 0x100) {
@@ -187,20 +244,32 @@ void video_decode_line(int plane) {
                 L.pixel[2 * i + 1] = c[s[i] & 0xF];
             }
             paired = false;
-            addr += PAIRS;
         } else {
             const uint8_t* s = source(addr, PAIRS / 2, scratch);
             for (int k = 0; k < PAIRS / 2; k++) {
                 put_pair(L.pixel, 2 * k, c[s[k] >> 4]);
                 put_pair(L.pixel, 2 * k + 1, c[s[k] & 0xF]);
             }
-            addr += PAIRS / 2;
         }
     } else {
         std::memset(L.pixel, 0, sizeof L.pixel);
     }
+    if (!rl) addr += line_bytes(coding, r.ddr);
     line_paired[plane] = paired;
     r.vsr = addr - g;
+    if (plane == 1) plane_a_line_vsr_set = false;
+}
+
+void video_skip_line(int plane) {
+    plane_registers& r = video_registers.plane[plane];
+    uint32_t coding = plane_coding(plane);
+    plane_lines[plane].coding = coding;
+    if (plane == 0) {
+        plane_a_line_vsr = r.vsr;
+        plane_a_line_vsr_set = true;
+    }
+    if (coding == 0) return;
+    r.vsr += next_line_read(plane).bytes;
     if (plane == 1) plane_a_line_vsr_set = false;
 }
 
@@ -383,7 +452,9 @@ uint32_t backdrop_colour(uint32_t bd) {
 
 }  // namespace
 
-void video_mix_line(int y) {
+namespace {
+
+void mix_line(int y) {
     const video_register_file& r = video_registers;
     const plane_registers& pa = r.plane[0];
     const plane_registers& pb = r.plane[1];
@@ -469,4 +540,73 @@ void video_mix_line(int y) {
                                 four_bits(bits_b, bt + x)));
         }
     }
+}
+
+// What each line of frame_buffer was drawn from: the registers but the VSRs and the
+// interrupt count, and the bytes the line read (plane A's, plane B's, and plane A's memory
+// that RGB555 on plane B takes its high bytes from).
+constexpr size_t REGISTER_HEAD = offsetof(video_register_file, plane);
+constexpr size_t PLANE_TAIL = sizeof(plane_registers) - offsetof(plane_registers, ddr);
+constexpr size_t MAX_LINE_BYTES = 2 * PAIRS + 2 * PAIRS + PAIRS;
+
+struct drawn_line {
+    bool valid;
+    uint32_t byte_count;
+    uint8_t head[REGISTER_HEAD];
+    uint8_t tail[2][PLANE_TAIL];
+    uint8_t bytes[MAX_LINE_BYTES];
+};
+drawn_line drawn[FRAME_HEIGHT];
+
+const uint8_t* plane_tail(const plane_registers& p) { return reinterpret_cast<const uint8_t*>(&p.ddr); }
+
+}  // namespace
+
+void video_mix_line(int y) {
+    mix_line(y);
+    drawn[y].valid = false;
+}
+
+void video_draw_line(int y) {
+    const video_register_file& r = video_registers;
+    line_read reads[3] = {next_line_read(0), next_line_read(1), {r.plane[0].vsr, 0}};
+    if (plane_coding(1) == 1 && (r.plane[1].ddr & 3) != 2) reads[2].bytes = PAIRS;  // RGB555's high bytes
+    uint8_t scratch[3][2 * PAIRS];
+    const uint8_t* src[3];
+    uint32_t total = 0;
+    for (int i = 0; i < 3; i++) {
+        src[i] = source(reads[i].addr, reads[i].bytes, scratch[i]);
+        total += reads[i].bytes;
+    }
+    drawn_line& d = drawn[y];
+    const uint8_t* head = reinterpret_cast<const uint8_t*>(&r);
+    bool same = d.valid && d.byte_count == total && std::memcmp(d.head, head, REGISTER_HEAD) == 0 &&
+                std::memcmp(d.tail[0], plane_tail(r.plane[0]), PLANE_TAIL) == 0 &&
+                std::memcmp(d.tail[1], plane_tail(r.plane[1]), PLANE_TAIL) == 0;
+    for (uint32_t i = 0, at = 0; same && i < 3; at += reads[i].bytes, i++)
+        same = std::memcmp(d.bytes + at, src[i], reads[i].bytes) == 0;
+    if (same) {
+        video_skip_line(0);
+        video_skip_line(1);
+        return;
+    }
+    // Decoding changes nothing the line was read from but the VSRs.
+    d.valid = true;
+    d.byte_count = total;
+    std::memcpy(d.head, head, REGISTER_HEAD);
+    std::memcpy(d.tail[0], plane_tail(r.plane[0]), PLANE_TAIL);
+    std::memcpy(d.tail[1], plane_tail(r.plane[1]), PLANE_TAIL);
+    for (uint32_t i = 0, at = 0; i < 3; at += reads[i].bytes, i++) std::memcpy(d.bytes + at, src[i], reads[i].bytes);
+    video_decode_line(0);
+    video_decode_line(1);
+    mix_line(y);
+}
+
+void video_blank_line(int y) {
+    std::memset(frame_buffer + size_t(y) * FRAME_WIDTH, 0, FRAME_WIDTH * sizeof(uint32_t));
+    drawn[y].valid = false;
+}
+
+void video_forget_line(int y) {
+    if (y >= 0 && y < FRAME_HEIGHT) drawn[y].valid = false;
 }

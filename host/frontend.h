@@ -10,6 +10,9 @@
 // "--screenshot-at" and the input script count with it.
 extern uint64_t field_counter;
 
+// Asked before every video field: whether its pixels will be seen (dumped, or presented
+// in a window).
+int field_shown();
 // After every video field: count, dump, maybe stop, then present the frame.
 void end_of_field(const uint32_t* frame, int width, int height);
 // Shows the frame (with the on-screen message) and paces to 60 fields a second.

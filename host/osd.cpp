@@ -58,9 +58,13 @@ void show_osd_message(const char* format, ...) {
     log_msg(1, "%s", osd_message.text);
 }
 
+void count_osd_present() {
+    if (osd_message.presents_left > 0) osd_message.presents_left--;
+}
+
 void draw_osd(uint32_t* pixels, int width, int height) {
     if (osd_message.presents_left <= 0) return;
-    osd_message.presents_left--;
+    count_osd_present();
     int len = 0;
     while (len < int(sizeof osd_message.text) - 1 && osd_message.text[len]) len++;
 

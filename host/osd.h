@@ -14,3 +14,5 @@ void show_osd_message(const char* format, ...) __attribute__((format(printf, 1, 
 // Called by the presenter once per present, on its own copy of the frame
 // (0x00RRGGBB, top line first); counts the present and draws the message strip.
 void draw_osd(uint32_t* pixels, int width, int height);
+// Counts a present that nothing shows (no window) without drawing.
+void count_osd_present();

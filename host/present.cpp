@@ -208,11 +208,21 @@ void write_screenshot_bmp(const char* path) {
     log_msg(1, "screenshot: %s", path);
 }
 
+static bool dump_due(int64_t fields) { return dump_every != 0 && fields % dump_every == 0; }
+
+int field_shown() {
+    // Only a window shows a presented frame; a dump is written from the field itself.
+    bool window_shows = !headless && window_open;
+    if (speculative) return window_shows && run_ahead_last_field();
+    if (dump_due(int64_t(field_counter + 1))) return 1;
+    return window_shows && !run_ahead_presents();
+}
+
 void end_of_field(const uint32_t* frame, int width, int height) {
     if (speculative) return;
     uint64_t c = ++field_counter;
     const int64_t fields = int64_t(c);
-    if (dump_every != 0 && fields % dump_every == 0) {
+    if (dump_due(fields)) {
         char path[600];
         std::snprintf(path, sizeof path, "%s/frame_%06llu.bmp", saves_dir, (unsigned long long)c);
         write_bmp(path, frame, width, height);
@@ -255,12 +265,14 @@ void present_frame(const uint32_t* frame, int width, int height) {
         std::snprintf(path, sizeof path, "%s/screenshot_field_%06ld.bmp", saves_dir, long(screenshot_field));
         request_screenshot(path);
     }
-    size_t n = size_t(width) * size_t(height);
-    if (frame_copy.size() < n) frame_copy.resize(n);
-    std::memcpy(frame_copy.data(), frame, n * 4);
-    draw_osd(frame_copy.data(), width, height);
-
-    if (!headless && window_open) {
+    if (headless || !window_open) {
+        // Nothing shows the picture: the message's time runs on all the same.
+        count_osd_present();
+    } else {
+        size_t n = size_t(width) * size_t(height);
+        if (frame_copy.size() < n) frame_copy.resize(n);
+        std::memcpy(frame_copy.data(), frame, n * 4);
+        draw_osd(frame_copy.data(), width, height);
         if (gpu_active && d3d_present(frame_copy.data(), width, height) != 0) {
             log_msg(1, "GPU present failed; falling back to GDI");
             gpu_active = 0;

@@ -25,6 +25,8 @@ void (*machine_snapshot)(snapshot_stream* s);
 
 namespace {
 uint32_t deferred;
+// video_field_count when the running run-ahead pass has run its fields.
+uint32_t pass_end;
 snapshot_stream quick_stream, load_stream, load_backup, run_ahead_stream;
 
 enum class file_read { missing, not_a_save, done };
@@ -87,6 +89,7 @@ void quicksave_reset() {
     pending_actions = 0;
     quick_slot = 1;
     deferred = 0;
+    pass_end = 0;
 }
 
 void request_action(int n) {
@@ -129,8 +132,12 @@ void load_slot_at_start(int slot) {
     run_depth = 0;
 }
 
+int run_ahead_presents() { return run_ahead_frames > 0 && run_depth == 1 && !os9_child_exists(); }
+
+int run_ahead_last_field() { return int32_t(video_field_count + 1 - pass_end) >= 0; }
+
 int defer_present() {
-    if (run_ahead_frames > 0 && run_depth == 1 && !os9_child_exists()) {
+    if (run_ahead_presents()) {
         deferred = 1;
         return 1;
     }
@@ -173,6 +180,7 @@ void handle_pending_actions() {
         snapshot_begin_save(&run_ahead_stream);
         machine_snapshot(&run_ahead_stream);
         speculative = 1;
+        pass_end = video_field_count + uint32_t(run_ahead_frames);
         run_guest_frames(run_ahead_frames);
         speculative = 0;
         present_frame(frame_buffer, FRAME_WIDTH, FRAME_HEIGHT);

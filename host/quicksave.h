@@ -40,5 +40,9 @@ void quick_load();
 void load_slot_at_start(int slot);
 // 1 when the run-ahead pass will present this field, else 0 (end_of_field presents).
 int defer_present();
+// defer_present's answer without deferring: asked before the field runs.
+int run_ahead_presents();
+// During a pass: 1 when the field about to run is its last, the one it presents.
+int run_ahead_last_field();
 // "<saves>/quicksave_NN.sav".
 void quick_slot_path(int slot, char* out, unsigned size);

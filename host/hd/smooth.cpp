@@ -167,7 +167,9 @@ void smooth_frame() {
     capture_armed = 1;
     if (game_shown != st.shown) on_flip(h, game_shown);
     if (st.background_valid && st.fields_per_update > 0) {
-        compose(h);
+        // The substitute is composed afresh from the lists each time: a field nobody looks
+        // at needs none.
+        if (video_field_shown) compose(h);
         vsr_remap = {PICTURE_BYTES, SUBSTITUTE_PICTURE, st.buffer[st.shown]};
     }
 }

@@ -29,6 +29,7 @@ struct devices : ::testing::Test {
         cdfm_reset();
         cditest::prepare(GAME);
         headless = 1;
+        bztest::draw_every_field();
         std::snprintf(saves_dir, sizeof saves_dir, "%s", dir.path.c_str());
         os9_init();
         input_state = input_state_t{};

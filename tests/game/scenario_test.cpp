@@ -78,6 +78,7 @@ void start_machine(const std::string& saves) {
     bztest::poke_string(0x10462a, "line_event");
     encode_digit();
     headless = 1;
+    bztest::draw_every_field();
     std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.c_str());
     video_init();
     os9_init();

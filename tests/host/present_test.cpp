@@ -4,6 +4,7 @@
 
 #include "front_fixture.h"
 #include "runtime/cpu.h"
+#include "runtime/run_state.h"
 
 namespace {
 
@@ -204,6 +205,39 @@ TEST_F(present, frame_dumps_and_counter) {
     end_of_field(f.data(), 768, 240);
     speculative = 0;
     EXPECT_EQ(field_counter, 5u);
+}
+
+// What the video field is told before it runs: draw when a dump or a window will show it.
+TEST_F(present, a_field_is_drawn_only_for_a_dump_or_a_window) {
+    ASSERT_EQ(window_create(), 0);
+    struct {
+        const char* what;
+        bool window;
+        int32_t ahead, depth, dump_each;
+        uint64_t presented;
+        int32_t in_pass;
+        int want;
+    } rows[] = {
+        {"headless", false, 0, 1, 0, 0, 0, 0},
+        {"headless, the next field dumped", false, 1, 1, 3, 2, 0, 1},
+        {"headless, the field after a dump", false, 1, 1, 3, 3, 0, 0},
+        {"headless, a run-ahead field", false, 1, 1, 1, 2, 1, 0},
+        {"a window", true, 0, 1, 0, 0, 0, 1},
+        {"a window while run-ahead presents the pass's last field", true, 1, 1, 0, 0, 0, 0},
+        {"a window, run-ahead, the field dumped", true, 1, 1, 1, 0, 0, 1},
+        {"a window, run-ahead, a nested run loop", true, 1, 2, 0, 0, 0, 1},
+    };
+    for (const auto& r : rows) {
+        headless = !r.window;
+        run_ahead_frames = r.ahead;
+        run_depth = r.depth;
+        dump_every = r.dump_each;
+        field_counter = r.presented;
+        speculative = r.in_pass;
+        EXPECT_EQ(field_shown(), r.want) << r.what;
+    }
+    speculative = 0;
+    run_depth = 0;
 }
 
 TEST_F(present, ram_dumps) {

@@ -2,6 +2,7 @@
 // and an interpreted guest program that counts and sleeps, driven by the real run loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "cdi/audio.h"
 #include "cdi/cdfm.h"
+#include "cdi/device_hooks.h"
 #include "cdi/video.h"
 #include "host/file_replace.h"
 #include "host/frontend.h"
@@ -400,6 +402,34 @@ TEST(RunAhead, MachineMatchesARunWithout) {
     EXPECT_EQ(plain_snapshot, ahead_snapshot);
     // The passes ran: two more fields each time, none of them presented.
     EXPECT_GT(ahead_fields - plain_fields, 12u);
+}
+
+// The video field asks before it runs; in a run-ahead pass only the last field is the one
+// the pass presents, and a headless run draws none of them, nor a real field it does not dump.
+TEST(RunAhead, OnlyThePassesLastFieldIsForThePresenter) {
+    struct asked {
+        bool speculative, last, shown;
+        bool operator==(const asked&) const = default;
+    };
+    static std::vector<asked> seen;
+    seen.clear();
+    running_machine m;
+    run_ahead_frames = 3;
+    dump_every = 2;
+    device_front.field_shown = [] {
+        int shown = field_shown();
+        seen.push_back({speculative != 0, speculative && run_ahead_last_field(), shown != 0});
+        return shown;
+    };
+    m.fields(4);
+    run_ahead_frames = 1;
+    std::vector<asked> want;
+    for (int f = 1; f <= 4; f++) {
+        want.push_back({false, false, f % 2 == 0});
+        for (int k = 1; k <= 3; k++) want.push_back({true, k == 3, false});
+    }
+    ASSERT_GE(seen.size(), want.size());
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), seen.begin()));
 }
 
 }  // namespace

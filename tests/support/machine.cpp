@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/machine.h"
+#include "cdi/device_hooks.h"
 #include "os9/os9.h"
 #include "runtime/dispatch.h"
 #include "runtime/hooks.h"
@@ -16,6 +17,10 @@ namespace bztest {
 static long services;
 
 static void throw_fatal(const char* msg) { throw fatal_stop(msg); }
+
+void draw_every_field() {
+    device_front.field_shown = [] { return 1; };
+}
 
 fresh_machine::fresh_machine(unsigned module_mask) {
     machine_reset();

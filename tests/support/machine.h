@@ -52,6 +52,10 @@ struct yield_runs {
 };
 template <class Setup, class Body> yield_runs run_both_ways(Setup setup, Body body);
 
+// For tests that read frame_buffer after video fields: every field is drawn, whatever the
+// front end would show (a headless run draws only the fields it dumps).
+void draw_every_field();
+
 // Counts run-loop services (event-pending stops) since the machine was made.
 long service_count();
 

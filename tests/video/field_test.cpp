@@ -12,15 +12,6 @@ constexpr uint32_t RED_OUT = 0xFF0000, GREEN_OUT = 0x00FF00, BLUE_OUT = 0x0000FF
 
 uint32_t link(int32_t lct, int32_t line) { return 0x20000000u | uint32_t(lct) << 12 | uint32_t(line); }
 
-int32_t make_lct(int32_t lines) {
-    EXPECT_EQ(dc(6, 0, uint32_t(lines), 1), 0u);
-    return int32_t(cpu.d[0]);
-}
-
-void wrli(int32_t lct, int32_t line, int32_t col, uint32_t word) {
-    EXPECT_EQ(dc(10, uint32_t(lct), uint32_t(line), uint32_t(col), word), 0u);
-}
-
 // Plane A in CLUT7 over a picture of colour index 1, plane B off, A never transparent.
 int32_t clut7_fct() {
     std::memset(guest_ptr(PIC), 1, 384 * 300);

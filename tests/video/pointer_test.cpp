@@ -17,21 +17,10 @@ uint32_t coord() {
     return cpu.d[1];
 }
 
-uint32_t gc(uint32_t fn, uint32_t d3 = 0, uint32_t d4 = 0, uint32_t d5 = 0, uint32_t a0 = 0) {
-    cpu.d[2] = fn;
-    cpu.d[3] = d3;
-    cpu.d[4] = d4;
-    cpu.d[5] = d5;
-    cpu.a[0] = a0;
-    return video_setstat(0x52);
-}
-
 void step(int dx, int dy, int b1 = 0, int b2 = 0) {
     input_state = input_state_t{dx, dy, b1, b2, 0};
     video_field();
 }
-
-uint32_t xy(int x, int y) { return uint32_t(x & 0xFFFF) << 16 | uint32_t(y & 0xFFFF); }
 
 constexpr uint32_t PAT = 0x200000;
 

@@ -24,6 +24,7 @@ struct video_test : ::testing::Test {
     bztest::fresh_machine machine;
     void SetUp() override {
         headless = 1;
+        bztest::draw_every_field();
         signals.clear();
         video_queue_signal = record_signal;
         vsr_remap = vsr_remap_t{};
@@ -55,5 +56,28 @@ inline int32_t make_fct(int plane, std::vector<uint32_t> words) {
 }
 
 inline uint32_t px(int x, int y) { return frame_buffer[y * FRAME_WIDTH + x]; }
+
+// An LCT of display lines (line mode 1); returns its id.
+inline int32_t make_lct(int32_t lines) {
+    EXPECT_EQ(dc(6, 0, uint32_t(lines), 1), 0u);
+    return int32_t(cpu.d[0]);
+}
+
+inline void wrli(int32_t lct, int32_t line, int32_t col, uint32_t word) {
+    EXPECT_EQ(dc(10, uint32_t(lct), uint32_t(line), uint32_t(col), word), 0u);
+}
+
+// A cursor call: status code 0x52, function fn.
+inline uint32_t gc(uint32_t fn, uint32_t d3 = 0, uint32_t d4 = 0, uint32_t d5 = 0, uint32_t a0 = 0) {
+    cpu.d[2] = fn;
+    cpu.d[3] = d3;
+    cpu.d[4] = d4;
+    cpu.d[5] = d5;
+    cpu.a[0] = a0;
+    return video_setstat(0x52);
+}
+
+// A register's high word x and low word y.
+inline uint32_t xy(int x, int y) { return uint32_t(x & 0xFFFF) << 16 | uint32_t(y & 0xFFFF); }
 
 }  // namespace vt

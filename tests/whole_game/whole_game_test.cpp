@@ -515,4 +515,63 @@ TEST(WholeGame, SaveRunAndReadBackRunFromBootToExit) {
     }
 }
 
+// ---- Sparse dumps ----
+
+// A run dumping every 7th field shows at each of them the frame of the same run dumping every
+// field: what the fields between skip drawing never shows later. From a quick save at the
+// title, play starts, the player rides, comes out, walks and closes the door; in both
+// programs, with run-ahead 0 and 3, and in the HD program with interpolation on.
+TEST(WholeGame, SparseDumpsShowTheFramesOfADumpEveryField) {
+    constexpr long SAVE_AT = 1450, FIELDS = 350, EVERY = 7;
+    const std::string script = "--script " + wg::to_the_first_door(-SAVE_AT) + " ";
+    struct config {
+        const char* exe;
+        const char* name;
+        const char* extra;
+    };
+    auto check = [&](const config& c) {
+        std::vector<std::string> faults;
+        auto fault = [&](const std::string& what) { faults.push_back(std::string(c.name) + ": " + what); };
+        const fs::path root = fs::path(BZ_BINARY_DIR) / "whole_game";
+        wg::run_folder f(root, c.name, BZ_BINARY_DIR, c.exe, opening_block());
+        std::string base = std::string(wg::BASE_OPTIONS) + c.extra;
+        f.run(base + "--frames " + std::to_string(SAVE_AT + 1) + " --script " + std::to_string(SAVE_AT) + ":S:1");
+        if (f.log().find("Saved slot 1") == std::string::npos) return fault("no quick save"), faults;
+        auto dumped = [&](long field) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%06ld.bmp", field);
+            return read_bytes(f.dir / "saves" / name);
+        };
+        auto run = [&](int ahead, long dump) {
+            f.clear_dumps();
+            int status = f.run(base + "--load-slot 1 --frames " + std::to_string(FIELDS) + " --runahead " +
+                               std::to_string(ahead) + " --dump " + std::to_string(dump) + " " + script);
+            if (f.log().find("Loaded slot 1") == std::string::npos) fault("the quick save did not load");
+            if (status != 0) fault("status " + std::to_string(status));
+        };
+        run(0, 1);
+        std::map<long, std::vector<uint8_t>> every;
+        for (long k = EVERY; k <= FIELDS; k += EVERY) every[k] = dumped(k);
+        long changes = 0;
+        for (long k = 2 * EVERY; k <= FIELDS; k += EVERY) changes += every[k] != every[k - EVERY];
+        if (changes < 10) fault("only " + std::to_string(changes) + " of the frames compared change");
+        for (int ahead : {0, 3}) {
+            run(ahead, EVERY);
+            for (const auto& [k, frame] : every) {
+                std::vector<uint8_t> sparse = dumped(k);
+                if (frame.size() != wg::FRAME_BYTES || sparse != frame)
+                    fault("run-ahead " + std::to_string(ahead) + ", frame " + std::to_string(k) + " differs");
+            }
+        }
+        f.clear_dumps();
+        return faults;
+    };
+    auto standard = std::async(std::launch::async, check, config{"brimblezorbo", "sparse_std", ""});
+    auto interpolated =
+        std::async(std::launch::async, check, config{"brimblezorbo-hd", "sparse_interp", "--interpolate 1 "});
+    EXPECT_EQ(check({"brimblezorbo-hd", "sparse_hd", ""}), std::vector<std::string>{});
+    EXPECT_EQ(standard.get(), std::vector<std::string>{});
+    EXPECT_EQ(interpolated.get(), std::vector<std::string>{});
+}
+
 }  // namespace

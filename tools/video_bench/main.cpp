@@ -1,4 +1,4 @@
-// Prints the time of one video field for a few typical displays.
+// Prints the time of one shown video field for a few typical displays, still and changing.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +29,8 @@ int32_t fct(int plane, const uint32_t* words, int n) {
 
 // Plane A: a CLUT7 picture of tiles and sprites over key colour 0; plane B as given; an
 // LCT that changes a colour on every line.
+int32_t fct_a;
+
 void setup(uint32_t icm, uint32_t tcr) {
     video_init();
     for (int y = 0; y < 240; y++)
@@ -41,7 +43,7 @@ void setup(uint32_t icm, uint32_t tcr) {
         }
     uint32_t a[70] = {0xC0000000 | icm, 0xC1000000 | tcr, 0x40000000 | PIC_A, 0xC4101010, 0xD8000001};
     for (int i = 0; i < 64; i++) a[5 + i] = uint32_t(0x80 + i) << 24 | uint32_t(0x101010 + i * 0x020301);
-    int32_t fa = fct(0, a, 69);
+    int32_t fa = fct_a = fct(0, a, 69);
     uint32_t b[3] = {0x40000000 | PIC_B, 0xCB108080, 0xC3000002};
     int32_t fb = fct(1, b, 3);
     dc(6, 1, 240, 1);
@@ -51,15 +53,23 @@ void setup(uint32_t icm, uint32_t tcr) {
     dc(14, uint32_t(fa), uint32_t(fb));
 }
 
+// A still picture (every line as the last field drew it), then one whose CLUT entry 0
+// changes every field, so that every line is drawn afresh.
 void run(const char* what, uint32_t icm, uint32_t tcr) {
-    setup(icm, tcr);
-    for (int i = 0; i < 50; i++) video_field();
-    const int fields = 2000;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < fields; i++) video_field();
-    auto t1 = std::chrono::steady_clock::now();
-    double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / fields;
-    std::printf("%-44s %8.1f us per field (%.2f ns per output pixel)\n", what, us, us * 1000 / (768 * 240));
+    for (bool changing : {false, true}) {
+        setup(icm, tcr);
+        for (int i = 0; i < 50; i++) video_field();
+        const int fields = 2000;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < fields; i++) {
+            if (changing) dc(4, uint32_t(fct_a), 5, 0x80101010u + uint32_t(i & 1));
+            video_field();
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / fields;
+        std::printf("%-44s %-9s %8.1f us per field (%.2f ns per output pixel)\n", what, changing ? "changing" : "still",
+                    us, us * 1000 / (768 * 240));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Runs the whole-game runs headless with each program, one after the other in one saves
 // folder, and prints "whole game <program>: <fields> fields, <s> s, <fields/s> fields/s".
-// The fields are counted from the frame dumps the runs' options ask for.
+// The fields are counted from the frame dumps the runs' options ask for. Then run 1 alone,
+// without dumps, at run-ahead 0 and 1: "run 1 <program> runahead <n>: ..."; its fields are
+// counted from the sound it captured (60 fields to 44,100 frames).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no opening block at %s\n", WHOLE_GAME_OPENING);
         return 1;
     }
+    auto timed = [](const wg::run_folder& f, const std::string& options) {
+        auto t0 = std::chrono::steady_clock::now();
+        f.run(options);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    auto report = [](const std::string& what, long fields, double seconds) {
+        std::printf("%s: %ld fields, %.2f s, %.1f fields/s\n", what.c_str(), fields, seconds,
+                    seconds > 0 ? double(fields) / seconds : 0.0);
+    };
     for (const char* exe : {"brimblezorbo", "brimblezorbo-hd"}) {
         long fields = 0;
         double seconds = 0;
@@ -25,13 +36,19 @@ int main(int argc, char** argv) {
             wg::run_folder f(root, exe, BZ_BINARY_DIR, exe, block, !first);
             first = false;
             f.clear_dumps();
-            auto t0 = std::chrono::steady_clock::now();
-            f.run(std::string(wg::BASE_OPTIONS) + "--dump 10 " + r.options);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            seconds += timed(f, std::string(wg::BASE_OPTIONS) + "--dump 10 " + r.options);
             fields += f.last_dump();
         }
-        std::printf("whole game %s: %ld fields, %.2f s, %.1f fields/s\n", exe, fields, seconds,
-                    seconds > 0 ? double(fields) / seconds : 0.0);
+        report(std::string("whole game ") + exe, fields, seconds);
     }
+    for (const char* exe : {"brimblezorbo", "brimblezorbo-hd"})
+        for (int ahead : {0, 1}) {
+            // A fresh folder each time: run 1 names the first free slot.
+            wg::run_folder f(root, std::string(exe) + "-run1", BZ_BINARY_DIR, exe, block);
+            double seconds = timed(f, std::string(wg::BASE_OPTIONS) + "--runahead " + std::to_string(ahead) + " " +
+                                          wg::runs()[0].options);
+            long fields = long(wg::wav_samples(f.dir / "sound.wav").size() / 2 * 60 / 44100);
+            report("run 1 " + std::string(exe) + " runahead " + std::to_string(ahead), fields, seconds);
+        }
     return 0;
 }
