@@ -147,6 +147,13 @@ const file_decl* table::find_file(const std::string& name) const {
     return nullptr;
 }
 
+const file_decl* table::file_named(const std::string& name) const {
+    if (const file_decl* f = find_file(name)) return f;
+    for (const auto& [second, file] : second_names_)
+        if (second == name) return find_file(file);
+    return nullptr;
+}
+
 std::vector<std::string> table::problems() const {
     std::vector<std::string> out;
     // Each row's span in its area: [first, end) in bytes, or in sectors for a stream.
@@ -160,6 +167,13 @@ std::vector<std::string> table::problems() const {
         if (std::count_if(files_.begin(), files_.end(), [&](const file_decl& g) { return g.name == f.name; }) > 1 &&
             &f == find_file(f.name))
             out.push_back("file " + f.name + " declared twice");
+    for (size_t i = 0; i < second_names_.size(); i++) {
+        const auto& [second, file] = second_names_[i];
+        bool taken = find_file(second);
+        for (size_t k = 0; k < i; k++) taken |= second_names_[k].first == second;
+        if (!find_file(file)) out.push_back("second name " + second + ": no declared file " + file);
+        if (taken) out.push_back("second name " + second + ": taken already");
+    }
     for (const row& r : rows_) {
         uint64_t first = r.at, end = uint64_t(r.at) + r.bytes.size();
         std::string key;
@@ -233,21 +247,21 @@ std::vector<uint8_t> table::module_image() const {
 }
 
 std::vector<uint8_t> table::file_image(const std::string& name) const {
-    const file_decl* f = find_file(name);
+    const file_decl* f = file_named(name);
     if (!f || f->stream) throw std::invalid_argument("game_disc: no data file " + name);
     std::vector<uint8_t> out(f->size, 0);
     for (const row& r : rows_)
-        if (r.where == area::file && r.file == name) std::copy(r.bytes.begin(), r.bytes.end(), out.begin() + long(r.at));
+        if (r.where == area::file && r.file == f->name) std::copy(r.bytes.begin(), r.bytes.end(), out.begin() + long(r.at));
     return out;
 }
 
 std::vector<rt_sector> table::stream_sectors(const std::string& name) const {
-    const file_decl* f = find_file(name);
+    const file_decl* f = file_named(name);
     if (!f || !f->stream) throw std::invalid_argument("game_disc: no stream " + name);
     // Sectors no row fills are empty data sectors of channel 0.
     std::vector<rt_sector> out(f->size, rt_sector{-1, 0, SM_DATA, 0, {}});
     for (const row& r : rows_)
-        if (r.where == area::file && r.file == name) out[r.at] = rt_sector{-1, r.channel, r.submode, 0, r.bytes};
+        if (r.where == area::file && r.file == f->name) out[r.at] = rt_sector{-1, r.channel, r.submode, 0, r.bytes};
     return out;
 }
 
@@ -256,15 +270,23 @@ disc_builder table::disc() const {
     disc_builder b;
     int cmds = b.add_dir(b.root(), "CMDS");
     b.add_file(cmds, "cdi_brimble", module_image());
-    std::map<std::string, int> dirs{{"", b.root()}, {"CMDS", cmds}};
+    std::map<std::string, int> dirs{{"", b.root()}, {"CMDS", cmds}}, nodes;
     for (const file_decl& f : files_) {
         if (!dirs.count(f.dir)) dirs[f.dir] = b.add_dir(b.root(), f.dir);
         entry_options o;
         o.fnum = f.fnum;
         if (f.stream)
-            b.add_rt_file(dirs[f.dir], f.name, stream_sectors(f.name), o);
+            nodes[f.name] = b.add_rt_file(dirs[f.dir], f.name, stream_sectors(f.name), o);
         else
-            b.add_file(dirs[f.dir], f.name, file_image(f.name), o);
+            nodes[f.name] = b.add_file(dirs[f.dir], f.name, file_image(f.name), o);
+    }
+    // A second name lies in its file's directory, with the file's number and attributes.
+    for (const auto& [second, file] : second_names_) {
+        const file_decl& f = *find_file(file);
+        entry_options o;
+        o.fnum = f.fnum;
+        o.attr = f.stream ? ATTR_READ | ATTR_INTERLEAVED : ATTR_READ;
+        b.add_link(dirs[f.dir], second, nodes[f.name], o);
     }
     return b;
 }

@@ -59,6 +59,9 @@ class table {
 public:
     void add(row r) { rows_.push_back(std::move(r)); }
     void declare(file_decl f) { files_.push_back(std::move(f)); }
+    // A second name of a declared file: a directory record of the same sectors, so that
+    // files with the same contents take their room once.
+    void second_name(std::string name, std::string file) { second_names_.push_back({std::move(name), std::move(file)}); }
 
     // Helpers for the common rows.
     void code(uint32_t pc, std::vector<uint8_t> bytes, std::string reader, bool invented = false);
@@ -75,9 +78,12 @@ public:
 
     const std::vector<row>& rows() const { return rows_; }
     const std::vector<file_decl>& files() const { return files_; }
+    // The file that a declared name or a second name stands for; null when none.
+    const file_decl* file_named(const std::string& name) const;
 
     // Every refusal, one line each: rows overlapping another row of the same area (and
-    // file), rows outside their area, rows of an undeclared file, longer stream sectors.
+    // file), rows outside their area, rows of an undeclared file, longer stream sectors,
+    // second names of no declared file or taken already.
     std::vector<std::string> problems() const;
     void check() const;  // throws bad_table when problems() is not empty
 
@@ -92,6 +98,7 @@ public:
 private:
     std::vector<row> rows_;
     std::vector<file_decl> files_;
+    std::vector<std::pair<std::string, std::string>> second_names_;  // name, declared file
     const file_decl* find_file(const std::string& name) const;
 };
 

@@ -79,6 +79,18 @@ struct stage_streams {
 // name the reader given.
 void stage_stream(table& t, const std::string& file, const std::string& map, const std::vector<stage_item>& items,
                   uint8_t fnum, const std::string& reader = "stage 1");
+// The same with maps of its own over the one stream: a map's entry i describes the item that
+// its i-th number names, so that entries share items.
+struct stream_map {
+    std::string name;
+    std::vector<uint32_t> items;
+};
+void stage_stream(table& t, const std::string& file, const std::vector<stage_item>& items, uint8_t fnum,
+                  const std::vector<stream_map>& maps, const std::string& reader);
+// A music stream's map over its items: the stage's music is item 5, and the pieces that play
+// in its place as levels are won (6, 7, then 5 again) and on a stage's last level (4) play
+// item 5 too.
+std::vector<uint32_t> music_map(uint32_t items);
 
 // The stage-select menu's file and map module, named by the game module's literals at the
 // menu's set-up: item 7 its sound, item 7 + n the picture of highest stage n (1 to 8),
@@ -112,5 +124,8 @@ void menu_rows(table& t);
 // around play (bonus, save screen, credits). Each may add items to the streams.
 void play_rows(table& t, stage_streams& s);
 void screen_rows(table& t, stage_streams& s);
+// Stages 2 to 8, every level, their items copied from the first stage's where a stage needs
+// nothing of its own, and the tables their puzzles read.
+void stage_rows(table& t, const stage_streams& first);
 
 }  // namespace bztest::game_disc::parts

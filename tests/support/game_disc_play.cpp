@@ -88,25 +88,36 @@ void put32(std::vector<uint8_t>& v, size_t at, uint32_t w) { put16(v, at, w >> 1
 }  // namespace
 
 // The stage's second data buffer: 16 effect end offsets, the layout 64 bytes in, the eegg
-// block 148 bytes after it.
-std::vector<uint8_t> stage_tail() {
+// block 148 bytes after it, the puzzle data 15124 bytes after that.
+std::vector<uint8_t> stage_tail(const tail_spec& s) {
     std::vector<uint8_t> tail;
     for (uint32_t k = 0; k < 16; k++) put32(tail, 4 * k, 9216 * (k + 1));
     const size_t layout = STAGE_LAYOUT_AT, eegg = STAGE_EEGG_AT;
-    put32(tail, layout + 4, 0x1234567);
-    put32(tail, layout + 8, STAGE_TIME);
-    put16(tail, layout + 14, START_FLOOR);
-    put16(tail, layout + 16, START_COLUMN);
-    for (const stage_cell& c : stage_cells())
-        put16(tail, layout + 18 + 14 * c.floor + 2 * c.column, c.word);
-    tail.resize(eegg + 628 + 52, 0);
-    // One record, whose handler (id 1) is an RTS and whose kind is no actor's.
-    put16(tail, eegg, 1);
-    const uint16_t ids[] = {4, 7, 1, 0};
-    for (size_t i = 0; i < 4; i++) put16(tail, eegg + 2 + 2 * i, ids[i]);
-    put16(tail, eegg + 52 + 4, 1);
+    put32(tail, layout + 4, s.seed);
+    put32(tail, layout + 8, s.time);
+    put16(tail, layout + 14, s.start_floor);
+    put16(tail, layout + 16, s.start_column);
+    for (const stage_cell& c : s.cells) put16(tail, layout + 18 + 14 * c.floor + 2 * c.column, c.word);
+    tail.resize(eegg + 52 + 628 * s.records.size(), 0);
+    put16(tail, eegg, uint32_t(s.records.size()));
+    for (size_t i = 0; i < s.ids.size(); i++) put16(tail, eegg + 2 + 2 * i, s.ids[i]);
+    for (size_t i = 0; i < s.records.size(); i++) {
+        const size_t r = eegg + 52 + 628 * i;
+        put16(tail, r + 4, s.records[i].kind);
+        put16(tail, r + 6, s.records[i].cell_floor);
+        put16(tail, r + 8, s.records[i].cell_column);
+        put16(tail, r + 14, s.records[i].floor);
+    }
+    if (!s.puzzle.empty()) {
+        tail.resize(STAGE_PUZZLE_AT, 0);
+        tail.insert(tail.end(), s.puzzle.begin(), s.puzzle.end());
+    }
     return tail;
 }
+tail_spec first_stage_tail() {
+    return {STAGE_SEED, STAGE_TIME, START_FLOOR, START_COLUMN, stage_cells(), {4, 7, 1}, {{1}}, {}};
+}
+std::vector<uint8_t> stage_tail() { return stage_tail(first_stage_tail()); }
 
 const std::vector<stage_cell>& stage_cells() {
     static const std::vector<stage_cell> cells = {

@@ -18,8 +18,26 @@ struct stage_cell {
 };
 const std::vector<stage_cell>& stage_cells();
 
-// The stage data's second buffer: the effect end offsets, then the layout and the eegg block.
+// The stage data's second buffer: the effect end offsets, then the layout and the eegg block,
+// and after the eegg block the puzzle data.
 constexpr uint32_t STAGE_LAYOUT_AT = 64, STAGE_EEGG_AT = STAGE_LAYOUT_AT + 148;
+constexpr uint32_t STAGE_PUZZLE_AT = STAGE_EEGG_AT + 15124, STAGE_TAIL_BYTES = 8 * 2048;
+constexpr uint32_t STAGE_SEED = 0x1234567;
+// An eegg record: its kind (also its handler's id) and the words the puzzles read.
+struct eegg_spec {
+    uint16_t kind, floor = 0, cell_floor = 0, cell_column = 0;
+};
+struct tail_spec {
+    uint32_t seed, time;
+    uint16_t start_floor, start_column;
+    std::vector<stage_cell> cells;
+    std::vector<uint16_t> ids;  // the handler ids of the code block's routines, in order
+    std::vector<eegg_spec> records;
+    std::vector<uint8_t> puzzle;
+};
+std::vector<uint8_t> stage_tail(const tail_spec& s);
+// The first stage's: one record, whose handler (id 1) is an RTS and whose kind is no actor's.
+tail_spec first_stage_tail();
 std::vector<uint8_t> stage_tail();
 
 // The door picture (lines of 384 bytes): the block at (px, line) is one colour, from the

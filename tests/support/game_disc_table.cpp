@@ -509,10 +509,11 @@ std::vector<uint8_t> literal_sequence(const std::vector<uint32_t>& sizes) {
     return v;
 }
 
-// A stage stream and its map: items in order (an empty item has no material), each item's
-// sectors one after another from the file's start.
-void stage_stream(table& t, const std::string& file, const std::string& map, const std::vector<stage_item>& items,
-                  uint8_t fnum, const std::string& reader) {
+// A stage stream and its maps: items in order (an empty item has no material), each item's
+// sectors one after another from the file's start; a map's entry i describes the item that
+// its i-th number names.
+void stage_stream(table& t, const std::string& file, const std::vector<stage_item>& items, uint8_t fnum,
+                  const std::vector<stream_map>& maps, const std::string& reader) {
     std::vector<map_item> entries;
     std::vector<rt_sector> sectors;
     for (const stage_item& it : items) {
@@ -541,7 +542,23 @@ void stage_stream(table& t, const std::string& file, const std::string& map, con
     t.declare({file, "", true, uint32_t(sectors.size()), fnum});
     for (size_t i = 0; i < sectors.size(); i++)
         t.sector(file, uint32_t(i), sectors[i].channel, sectors[i].submode, sectors[i].data, reader, true);
-    map_module(t, map, map_body(entries), "open_level");
+    for (const stream_map& m : maps) {
+        std::vector<map_item> mine;
+        for (uint32_t i : m.items) mine.push_back(entries.at(i));
+        map_module(t, m.name, map_body(mine), "open_level");
+    }
+}
+void stage_stream(table& t, const std::string& file, const std::string& map, const std::vector<stage_item>& items,
+                  uint8_t fnum, const std::string& reader) {
+    std::vector<uint32_t> all(items.size());
+    for (uint32_t i = 0; i < all.size(); i++) all[i] = i;
+    stage_stream(t, file, items, fnum, {{map, all}}, reader);
+}
+
+std::vector<uint32_t> music_map(uint32_t items) {
+    std::vector<uint32_t> all(items);
+    for (uint32_t i = 0; i < items; i++) all[i] = i >= 4 && i <= 7 ? 5 : i;
+    return all;
 }
 
 // A code block: the routine table's offset at +48, routine i's offset in entry i's second
@@ -604,6 +621,7 @@ void stage_one(table& t) {
     stage_stream(t, "m1.rt", "m1_musics.map", s.music, 3);
     stage_stream(t, "p1.rt", "p1_pictrs.map", s.pictures, 4);
     stage_stream(t, "d1.rtf", "d1_stgdata.map", s.data, 5);
+    stage_rows(t, s);
 }
 
 void opening_stream(table& t, const std::vector<uint8_t>& block) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "tests/support/game_disc.h"
@@ -25,6 +26,18 @@ const std::vector<run_def>& runs() {
         {"run 2", "--frames " + std::to_string(RUN2_FIELDS) + " --wav sound.wav --script " + run2_script()},
     };
     return all;
+}
+
+std::vector<uint8_t> opening_block_for(const std::vector<uint8_t>& block, const first_player& p) {
+    const uint16_t standard[5] = {1, 0, 3, 1, 0}, words[5] = {p.stage, p.level, p.lives, p.top_stage, p.top_level};
+    std::vector<uint8_t> b = block;
+    for (uint32_t i = 0; i < 5; i++) {
+        const size_t at = FIRST_PLAYER_AT + 2 * i;
+        if (b.size() < at + 2 || (b[at] << 8 | b[at + 1]) != standard[i])
+            throw std::runtime_error("the opening block holds no first player at its place");
+        b[at] = uint8_t(words[i] >> 8), b[at + 1] = uint8_t(words[i]);
+    }
+    return b;
 }
 
 std::string window(long at, const char* key, long fields) {

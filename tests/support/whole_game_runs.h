@@ -9,6 +9,14 @@
 
 namespace bztest::whole_game {
 
+// The opening block's first player (stage, level, lives, highest stage and its level), at
+// this offset; a run that starts elsewhere takes the block with other words there.
+constexpr uint32_t FIRST_PLAYER_AT = 60;
+struct first_player {
+    uint16_t stage, level, lives, top_stage, top_level;
+};
+std::vector<uint8_t> opening_block_for(const std::vector<uint8_t>& block, const first_player& p);
+
 // The options every run takes; a run adds its field cap, script and traces.
 extern const char* const BASE_OPTIONS;
 

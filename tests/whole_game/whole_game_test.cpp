@@ -85,6 +85,14 @@ const refusal_case refusal_cases[] = {
      "at most 2324 bytes"},
     {"a row without bytes", [](gd::table& t) { t.code(0x101000, {}, "a"); }, "no bytes"},
     {"a file declared twice", [](gd::table& t) { declare_files(t), t.declare({"data.bin", "", false, 4}); }, "declared twice"},
+    {"a second name of a declared file", [](gd::table& t) { declare_files(t), t.second_name("also.rtf", "play.rtf"); }, ""},
+    {"a second name of no declared file", [](gd::table& t) { declare_files(t), t.second_name("also.rtf", "none.rtf"); },
+     "no declared file"},
+    {"a second name that a file has", [](gd::table& t) { declare_files(t), t.second_name("data.bin", "play.rtf"); },
+     "taken already"},
+    {"one second name twice",
+     [](gd::table& t) { declare_files(t), t.second_name("also.rtf", "play.rtf"), t.second_name("also.rtf", "data.bin"); },
+     "taken already"},
 };
 
 TEST(GameDiscTable, RefusesOverlapsAndRowsOutsideTheirArea) {

@@ -23,6 +23,10 @@ block:
         .long   body - block
 body:   .long   0
         .long   routine - block
+| The first player's record: stage, level, lives, and the highest stage reached with its
+| level. At a fixed place in the block, so that a run can start on another stage.
+first_player:
+        .word   1, 0, 3, 1, 0
 
 routine:
         movem.l %d0-%d7/%a0-%a6,-(%a7)
@@ -63,12 +67,14 @@ routine:
         addq.w  #1,%d5
         cmpi.w  #128,%d5
         bcs.s   5b
-| The first player: stage 1, level 0, three lives, +18 set.
+| The first player, from its table.
+        lea     first_player(%pc),%a0
         lea     CTX_RECORD0(%a4),%a1
-        move.w  #1,(%a1)
-        clr.w   2(%a1)
-        move.w  #3,4(%a1)
-        move.w  #1,18(%a1)
+        move.w  (%a0)+,(%a1)
+        move.w  (%a0)+,2(%a1)
+        move.w  (%a0)+,4(%a1)
+        move.w  (%a0)+,18(%a1)
+        move.w  (%a0)+,20(%a1)
 | Plane A's line 2, column 6: the codings word.
         move.l  CTX_LCT_A(%a4),%d3
         moveq   #2,%d4
