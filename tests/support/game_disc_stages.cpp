@@ -84,15 +84,18 @@ tail_spec tail_of(uint32_t stage) {
     case 2: s.puzzle = flicker_data(s.time); break;
     case 3: s.puzzle = window_data(); break;
     case 5:
-        // Untouched doors off the start floor, for the blockers to choose from; floor 3,
-        // column 3 stays empty for the special door.
+        // The start one floor down, beside the special door's cell (floor 3, column 3, left
+        // empty); untouched doors on other floors for the blockers to choose from.
+        s.start_floor = BLOCKERS_START.floor, s.start_column = BLOCKERS_START.column;
+        s.cells.erase(s.cells.begin());
+        s.cells.push_back(BLOCKERS_START);
         for (const stage_cell& c : BLOCKER_DOORS) s.cells.push_back(c);
         break;
     case 7:
-        // Door-window objects at the start floor's doors; handler id 43 for transformed actors.
+        // A door-window object at the first door from the start; handler id 43 for
+        // transformed actors.
         s.ids.push_back(43);
-        for (uint16_t column : {BIT3_DOOR_COLUMN, OPEN_DOOR_COLUMN, CLOSED_DOOR_COLUMN})
-            s.records.push_back({WINDOW_KIND, START_FLOOR, START_FLOOR, column});
+        s.records.push_back({WINDOW_KIND, START_FLOOR, START_FLOOR, BIT3_DOOR_COLUMN});
         break;
     case 8:
         s.ids.push_back(RELEASE_KIND);

@@ -21,10 +21,12 @@ constexpr uint32_t ROWS = 10;
 constexpr uint32_t FLICKER_LIGHTS = 3, FLICKER_HALF_LINE = 60;
 // Stage 3, the dark stage: the bands' first half lines and the end.
 constexpr uint32_t BAND_STARTS[6] = {40, 58, 76, 94, 112, 130};
-// Stage 5, the door blockers: doors off the start floor, and the blockers of an appearance.
+// Stage 5, the door blockers: the start cell's elevator left of the special door's cell,
+// doors off the start floor, and the blockers of an appearance.
+constexpr stage_cell BLOCKERS_START = {3, 2, 0xE000 | 3 << 8 | 2 << 4};
 constexpr stage_cell BLOCKER_DOORS[3] = {{0, 2, 0x2000}, {1, 6, 0x2000}, {4, 4, 0x1000}};
 constexpr uint32_t blockers(uint32_t row) { return 1 + row % 3; }
-// Stage 7, the door windows: objects of this kind at the start floor's doors.
+// Stage 7, the door windows: an object of this kind at the first door from the start.
 constexpr uint16_t WINDOW_KIND = 4;
 // Stage 8, the timed releases: objects of this kind, more than a row keeps.
 constexpr uint16_t RELEASE_KIND = 29;

@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/game_disc.h"
 #include "tests/support/game_disc_stages.h"
 #include "tests/support/whole_game_frames.h"
 #include "tests/support/whole_game_runs.h"
 
 namespace {
 namespace fs = std::filesystem;
-namespace gd = bztest::game_disc;
 namespace gp = bztest::game_disc::parts;
 namespace wg = bztest::whole_game;
 
@@ -85,7 +83,7 @@ std::string trace_option() {
                              "bz_error"});
 }
 
-// Guest memory as the run dumped it at its last field.
+// Guest memory as a run dumped it, with game_context and the stage's records.
 struct ram_view {
     std::vector<uint8_t> ram;
     uint32_t ctx = 0;
@@ -99,6 +97,20 @@ struct ram_view {
     uint32_t state(uint32_t offset) const { return ctx + 2010 + offset; }
 };
 
+// Guest memory as a run dumped it at a field, game_context found through the module's data.
+ram_view ram_at(const wg::run_folder& g, long field) {
+    char name[40];
+    std::snprintf(name, sizeof name, "ramdump_%06ld.bin", field);
+    ram_view v{wg::read_bytes(g.dir / "saves" / name)};
+    unsigned data = 0;
+    const std::string log = g.log();
+    const size_t module = log.find("main module 'cdi_brimble' at 100000, data ");
+    if (module != std::string::npos)
+        std::sscanf(log.c_str() + module, "main module 'cdi_brimble' at 100000, data %x", &data);
+    if (v.ram.size() >= 0x1000000 && data) v.ctx = v.r32(data + 0x310);
+    return v;
+}
+
 struct stage_run {
     stage_case c;
     plan p;
@@ -109,25 +121,24 @@ struct stage_run {
           g(fs::path(BZ_BINARY_DIR) / "whole_game", "stage_" + std::to_string(k.stage), BZ_BINARY_DIR, k.exe,
             wg::opening_block_for(opening_block(), {k.start_stage, k.start_level, 3, 8, 14})) {
         status = g.run(std::string(wg::BASE_OPTIONS) + "--frames " + std::to_string(p.fields) + " --dump " +
-                       std::to_string(p.play - TITLE_FRAME) + " --ramdump " + std::to_string(p.fields - 1) + " --script " +
-                       p.script + " " + trace_option());
+                       std::to_string(p.play - TITLE_FRAME) + " --ramdump " + std::to_string(p.fields - 1) +
+                       " --script " + p.script + " " + trace_option());
     }
-    std::vector<uint8_t> dumped(const char* format, long field) const {
-        char name[32];
-        std::snprintf(name, sizeof name, format, field);
+    std::vector<uint8_t> frame(long field) const {
+        char name[40];
+        std::snprintf(name, sizeof name, "frame_%06ld.bmp", field);
         return wg::read_bytes(g.dir / "saves" / name);
     }
-    ram_view ram() const {
-        ram_view v{dumped("ramdump_%06ld.bin", p.fields - 1)};
-        unsigned data = 0;
-        const std::string log = g.log();
-        const size_t module = log.find("main module 'cdi_brimble' at 100000, data ");
-        if (module != std::string::npos)
-            std::sscanf(log.c_str() + module, "main module 'cdi_brimble' at 100000, data %x", &data);
-        if (v.ram.size() >= 0x1000000 && data) v.ctx = v.r32(data + 0x310);
-        return v;
-    }
+    ram_view ram() const { return ram_at(g, p.fields - 1); }
 };
+
+// A run that went on to its field cap without a fault, a bad entry or the error screen.
+void ran_to_the_cap(const std::string& log, int status, long fields) {
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(log.find("reached " + std::to_string(fields) + " fields"), std::string::npos);
+    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error", "overrun"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+}
 
 std::string named(const char* format, uint16_t stage) {
     char b[32];
@@ -185,15 +196,12 @@ void puzzle_ran(const ram_view& m, uint16_t stage, uint32_t r) {
     case 6:  // no puzzle
         for (uint32_t i = 0; i < 64; i += 4) EXPECT_EQ(m.r32(m.state(i)), 0u) << "+" << i;
         break;
-    case 7: {  // the door windows: picks among the doors' objects, the first window's door
-        const std::vector<uint32_t> doors = {m.cell(gp::START_FLOOR, gp::BIT3_DOOR_COLUMN),
-                                             m.cell(gp::START_FLOOR, gp::OPEN_DOOR_COLUMN),
-                                             m.cell(gp::START_FLOOR, gp::CLOSED_DOOR_COLUMN)};
-        for (uint32_t k = 0; k < 3; k++)
-            EXPECT_NE(std::find(doors.begin(), doors.end(), m.r32(m.state(4 + 4 * k))), doors.end()) << "pick " << k;
+    case 7: {  // the door windows: every pick the door object's cell, the first window's door
+        const uint32_t door = m.cell(gp::START_FLOOR, gp::BIT3_DOOR_COLUMN);
+        for (uint32_t k = 0; k < 3; k++) EXPECT_EQ(m.r32(m.state(4 + 4 * k)), door) << "pick " << k;
         EXPECT_EQ(m.s16(m.state(0)), 1);
         EXPECT_GT(m.s16(m.state(2)), 0);
-        EXPECT_EQ(m.r32(m.ctx + 2076), m.r32(m.state(4)));
+        EXPECT_EQ(m.r32(m.ctx + 2076), door);
         break;
     }
     case 8: {  // the timed releases: the row's share of the objects kept, a trigger drawn
@@ -213,10 +221,7 @@ TEST_P(StageRun, OpensLoadsEveryLevelAndRunsItsPuzzle) {
     const stage_run run(GetParam());
     const stage_case& c = run.c;
     const std::string log = run.g.log();
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(log.find("reached " + std::to_string(run.p.fields) + " fields"), std::string::npos);
-    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error", "overrun"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+    ran_to_the_cap(log, run.status, run.p.fields);
     // Each stage's three files open and their maps load.
     for (uint16_t s : {c.start_stage, c.stage}) {
         for (const char* f : {"/cd/m%d.rt", "/cd/p%d.rt", "/cd/d%d.rtf"}) {
@@ -268,7 +273,7 @@ TEST_P(StageRun, OpensLoadsEveryLevelAndRunsItsPuzzle) {
         EXPECT_EQ(passes, 0u);
     }
     // The last title shows the stage picture.
-    EXPECT_EQ(wg::not_title_pixels(run.dumped("frame_%06ld.bmp", run.p.play - TITLE_FRAME)), 0);
+    EXPECT_EQ(wg::not_title_pixels(run.frame(run.p.play - TITLE_FRAME)), 0);
     const ram_view m = run.ram();
     ASSERT_NE(m.ctx, 0u) << "no guest memory at the last field";
     const uint32_t rec = m.ctx + 1958;
@@ -281,6 +286,88 @@ TEST_P(StageRun, OpensLoadsEveryLevelAndRunsItsPuzzle) {
 INSTANTIATE_TEST_SUITE_P(Stages, StageRun, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<stage_case>& i) { return std::to_string(i.param.stage); });
 
+// A solved puzzle's follow-up as the disc's switch selects it: on stage 5 the door sequence
+// (the player, on the start floor beside the special door, enters it with button 2), on stage
+// 7 the stand sequence (the player walks to the door of the door-window object and pushes up
+// into it while the first window is open). Either plays the in-stage animation and restores
+// the stage from its own items; the puzzle is off after it, and play goes on.
+struct follow_up_case {
+    uint16_t stage;
+    const char* variant;
+    const char* enter;  // the key that takes the player into the door
+    bool door;          // the door sequence (the puzzle's end before the animation)
+};
+const follow_up_case FOLLOW_UPS[] = {{5, "puzzle_5", "2", true}, {7, "puzzle_7", "U", false}};
+
+class StageFollowUp : public testing::TestWithParam<follow_up_case> {};
+
+TEST_P(StageFollowUp, PlaysTheAnimationRestoresTheStageAndPlayGoesOn) {
+    const follow_up_case& c = GetParam();
+    const long shift = FIRST_TITLE - wg::TITLE_FIELD, fields = FIRST_TITLE + 1100;
+    const std::string script = wg::window(FIRST_TITLE, "1", wg::START_FIELDS) + "," +
+                               wg::window(wg::COME_OUT_FIELD + shift, "D", wg::COME_OUT_FIELDS) + "," +
+                               wg::window(wg::WALK_FIELD + shift, "R", wg::WALK_FIELDS) + "," +
+                               wg::window(wg::DOOR_FIELD + shift, c.enter, wg::DOOR_FIELDS);
+    wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", "stage_follow_up_" + std::to_string(c.stage),
+                     BZ_BINARY_DIR, c.door ? "brimblezorbo-hd" : "brimblezorbo",
+                     wg::opening_block_for(opening_block(), {c.stage, 0, 3, 8, 14}));
+    const int status =
+        g.run(std::string(wg::BASE_OPTIONS) + "--frames " + std::to_string(fields) + " --ramdump " +
+              std::to_string(fields - 1) + " --script " + script + " " +
+              wg::trace_option({c.variant, "in_stage_anim", "cd_mul_bkg", "cd_clut", "cd_anim", "cd_av_v", "cd_smap",
+                                "power_check", "bz_error"}));
+    const std::string log = g.log();
+    ran_to_the_cap(log, status, fields);
+    // From the start of play: the puzzle set up, then the follow-up; the stage's frame
+    // passes after it, with the puzzle off.
+    std::vector<std::string> calls;
+    uint32_t passes_after = 0, puzzle_after = 0;
+    bool playing = false;
+    for (const wg::traced& t : wg::traced_calls(log)) {
+        if (t.name == "cd_smap" && t.d1 == 5) playing = true;
+        if (!playing) continue;
+        const bool after = std::find(calls.begin(), calls.end(), "in_stage_anim(1)") != calls.end();
+        if (t.name == "power_check") {
+            passes_after += after;
+            continue;
+        }
+        if (t.name == c.variant && t.d1 == 1) {
+            puzzle_after += after;
+            continue;
+        }
+        const std::string args = t.name == "in_stage_anim" ? std::to_string(t.d0 & 0xff)
+                                 : t.name == c.variant     ? std::to_string(t.d1)
+                                                           : std::to_string(t.d0) + "," + std::to_string(t.d1);
+        calls.push_back(t.name + "(" + args + ")");
+    }
+    const std::string end = std::string(c.variant) + "(2)";
+    std::vector<std::string> want = {"cd_smap(0,5)", std::string(c.variant) + "(0)"};
+    if (c.door) want.push_back(end);
+    for (const char* k : {"in_stage_anim(1)", "cd_mul_bkg(0,11)", "cd_clut(0,14)", "cd_anim(0,14)", "cd_av_v(1,3)",
+                          "cd_smap(0,5)"})
+        want.push_back(k);
+    if (!c.door) want.push_back(end);
+    EXPECT_EQ(calls, want);
+    EXPECT_EQ(puzzle_after, 0u);
+    EXPECT_GT(passes_after, 50u);
+    const ram_view m = ram_at(g, fields - 1);
+    ASSERT_NE(m.ctx, 0u) << "no guest memory at the last field";
+    const uint32_t rec = m.ctx + 1958, player = m.r32(m.ctx + 592);
+    EXPECT_EQ(m.r16(rec + 12), 1u) << "the puzzle off";
+    EXPECT_EQ(m.r16(m.ctx + 2074), 0u) << "the solve handled";
+    EXPECT_EQ(m.s16(m.ctx + 1338), 0) << "in play";
+    if (c.door) {  // the special door walled up
+        EXPECT_EQ(m.r16(m.cell(3, 3)), 0u);
+        EXPECT_EQ(m.r32(m.ctx + 2076), 0u);
+    } else {  // the player left standing
+        EXPECT_EQ(m.r16(player + 282), 0u);
+        EXPECT_EQ(m.r16(player + 286), 14u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageFollowUp, testing::ValuesIn(FOLLOW_UPS),
+                         [](const testing::TestParamInfo<follow_up_case>& i) { return std::to_string(i.param.stage); });
+
 // A won level of the second stage: its doors closed as on the first stage, the tally, and
 // play on the next level starts with the piece of the stage's music that comes next.
 TEST(StageWin, NextLevelsPlayStartsWithTheNextPieceOfMusic) {
@@ -292,10 +379,7 @@ TEST(StageWin, NextLevelsPlayStartsWithTheNextPieceOfMusic) {
                              wg::to_the_second_door(shift) + "," + wg::window(next_play, "1", 30) + " " +
                              wg::trace_option({"cd_smap", "after_the_game", "load_stage", "puzzle_2", "bz_error"}));
     const std::string log = g.log();
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(log.find("reached " + std::to_string(fields) + " fields"), std::string::npos);
-    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+    ran_to_the_cap(log, status, fields);
     std::vector<std::string> calls;
     uint32_t passes = 0;
     for (const wg::traced& t : wg::traced_calls(log)) {
