@@ -576,6 +576,34 @@ std::vector<uint8_t> code_block(uint32_t routines) {
     return b;
 }
 
+// The first stage's maps: the entries of levels 0 and 1 name their own items, as the runs from
+// power-on have always read them; the entries of levels 2 to 9 and of the easter egg's
+// animation name those items again, so the streams' sectors stay as they are.
+std::vector<uint32_t> with_levels(uint32_t own, uint32_t entries, const std::function<uint32_t(uint32_t)>& item) {
+    std::vector<uint32_t> e(entries);
+    for (uint32_t i = 0; i < entries; i++) e[i] = i < own ? i : item(i);
+    return e;
+}
+void stage_one_streams(table& t, const stage_streams& s) {
+    constexpr uint32_t LEVELS = 10, NO_MUSIC = 1, NO_PICTURE = 2, NO_DATA = 1;
+    // Music: the animation's backgrounds (11) and frames (14).
+    const std::vector<uint32_t> music = with_levels(uint32_t(s.music.size()), 15, [](uint32_t i) {
+        return i == 11 ? 0u : i == 14 ? 3u : NO_MUSIC;
+    });
+    // Pictures, 8 a level: the stage picture for either player, the background, the effects.
+    const std::vector<uint32_t> pictures = with_levels(uint32_t(s.pictures.size()), 8 * LEVELS, [](uint32_t i) {
+        const uint32_t k = i % 8;
+        return k == 1 || k == 2 ? 1u : k == 3 ? 3u : k == 6 ? 6u : NO_PICTURE;
+    });
+    // Data, 4 a level: the stage data, and the same for the level above it.
+    const std::vector<uint32_t> data = with_levels(uint32_t(s.data.size()), 4 * LEVELS, [](uint32_t i) {
+        return i % 2 ? NO_DATA : 0u;
+    });
+    stage_stream(t, "m1.rt", s.music, 3, {{"m1_musics.map", music}}, "stage 1");
+    stage_stream(t, "p1.rt", s.pictures, 4, {{"p1_pictrs.map", pictures}}, "stage 1");
+    stage_stream(t, "d1.rtf", s.data, 5, {{"d1_stgdata.map", data}}, "stage 1");
+}
+
 void stage_one(table& t) {
     const std::vector<uint8_t> pal = palette_bytes();
     stage_streams s;
@@ -618,9 +646,7 @@ void stage_one(table& t) {
     // What play and the screens around it add.
     play_rows(t, s);
     screen_rows(t, s);
-    stage_stream(t, "m1.rt", "m1_musics.map", s.music, 3);
-    stage_stream(t, "p1.rt", "p1_pictrs.map", s.pictures, 4);
-    stage_stream(t, "d1.rtf", "d1_stgdata.map", s.data, 5);
+    stage_one_streams(t, s);
     stage_rows(t, s);
 }
 

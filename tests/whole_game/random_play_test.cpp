@@ -3,7 +3,7 @@
 // without a fault or an error screen; one that reaches the limit is still paced by the
 // display signal in its last stretch. What each seed reaches is read from the log and the
 // traced calls, and together the seeds reach the stage-select menu, a stage other than the
-// first, the save screens and the credits.
+// first, the save screens and the credits. A seed plays as a new player or as a returning one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,14 +29,20 @@ constexpr long FIELDS = 6000, LAST_STRETCH = 600;
 
 // Screens, one bit each.
 constexpr unsigned MENU = 1, OTHER_STAGE = 2, SAVE_SCREENS = 4, CREDITS = 8;
+// A returning player: its highest stage is the last, so the menu offers every stage and the
+// level steps go on into the next. The save screens only list saved games: restoring one does
+// not give its stage back, so a player who has been further is its own record.
+const wg::first_player RETURNING = {1, 0, 3, 8, 0};
 struct seed_case {
     long seed;
+    bool returning;
     unsigned reaches;  // screens
 };
 // What each seed reaches within the limit on the game disc as it stands.
 const seed_case SEEDS[] = {
-    {18, MENU | SAVE_SCREENS | CREDITS},  // at its exit
-    {44, MENU | SAVE_SCREENS},            // at the limit, on the title
+    {18, false, MENU | SAVE_SCREENS | CREDITS},                // at its exit
+    {44, false, MENU | SAVE_SCREENS},                          // at the limit, on the title
+    {155, true, MENU | OTHER_STAGE | SAVE_SCREENS | CREDITS},  // stages 5 and 3 from the menu, at its exit
 };
 const long CMAKE_SEEDS[] = {RANDOM_PLAY_SEEDS};
 
@@ -90,15 +96,20 @@ reached what_was_reached(const std::string& log) {
     return r;
 }
 
+std::vector<uint8_t> opening_block(const seed_case& c) {
+    const std::vector<uint8_t> block = wg::read_bytes(WHOLE_GAME_OPENING);
+    return c.returning ? wg::opening_block_for(block, RETURNING) : block;
+}
+
 struct random_run {
     wg::run_folder g;
     int status;
     std::string log;
-    random_run(long seed, const char* exe)
-        : g(fs::path(BZ_BINARY_DIR) / "whole_game", "random_" + std::to_string(seed) + "_" + exe, BZ_BINARY_DIR, exe,
-            wg::read_bytes(WHOLE_GAME_OPENING)) {
+    random_run(const seed_case& c, const char* exe)
+        : g(fs::path(BZ_BINARY_DIR) / "whole_game", "random_" + std::to_string(c.seed) + "_" + exe, BZ_BINARY_DIR,
+            exe, opening_block(c)) {
         status = g.run(std::string(wg::BASE_OPTIONS) + "--frames " + std::to_string(FIELDS) + " --fuzz " +
-                       std::to_string(seed) + " --ramdump " + std::to_string(FIELDS - LAST_STRETCH) + " " +
+                       std::to_string(c.seed) + " --ramdump " + std::to_string(FIELDS - LAST_STRETCH) + " " +
                        wg::trace_option(TRACED));
         log = g.log();
         for (const auto& e : fs::directory_iterator(g.dir / "saves"))
@@ -134,12 +145,13 @@ class RandomPlay : public ::testing::TestWithParam<seed_case> {};
 // One seed, both programs side by side: the same calls, and what the seed is to reach.
 TEST_P(RandomPlay, FromPowerOn) {
     const seed_case c = GetParam();
-    auto standard = std::async(std::launch::async, [&] { return random_run(c.seed, "brimblezorbo"); });
-    const random_run hd(c.seed, "brimblezorbo-hd");
+    auto standard = std::async(std::launch::async, [&] { return random_run(c, "brimblezorbo"); });
+    const random_run hd(c, "brimblezorbo-hd");
     const random_run sd = standard.get();
     for (const random_run* r : {&hd, &sd}) {
         const reached what = what_was_reached(r->log);
-        std::cout << "seed " << c.seed << " (" << r->g.program.filename().string() << "): " << what.describe() << "\n";
+        std::cout << "seed " << c.seed << (c.returning ? ", returning player" : "") << " ("
+                  << r->g.program.filename().string() << "): " << what.describe() << "\n";
         EXPECT_EQ(end_faults(*r, what), std::vector<std::string>{}) << r->g.program;
         EXPECT_EQ(what.screens() & c.reaches, c.reaches)
             << r->g.program << " reached " << screen_names(what.screens()) << ", not " << screen_names(c.reaches);
@@ -167,7 +179,7 @@ TEST(RandomPlaySeeds, TogetherReachTheMenuAnotherStageTheSaveScreensAndTheCredit
     std::sort(table.begin(), table.end());
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(table, entries);
-    EXPECT_EQ(screen_names(all), screen_names(MENU | SAVE_SCREENS | CREDITS));
+    EXPECT_EQ(screen_names(all), screen_names(MENU | OTHER_STAGE | SAVE_SCREENS | CREDITS));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Stages 2 to 8 of the game disc, each from power-on with the first player on it: main opens
+// Every stage of the game disc, each from power-on with the first player on it: main opens
 // the stage's three files with their maps and loads its first level with the opening
 // animation, the title's level steps load every further level of the stage (the first two in
-// the sanitizer tree), and play on the last level runs the stage's own puzzle on its data.
+// the sanitizer tree), and play on the last level runs the stage's own puzzle on its data
+// (the first stage has none, and its clock is short, so its play is too).
 // The seventh stage's run starts on the sixth stage's last level and steps into the seventh.
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ const std::vector<uint8_t>& opening_block() {
 // The fields of a run: the first title, each level step (button 2 held and a push right on
 // the title) and the time it takes, a step into the next stage with its opening animation
 // longer; then button 1 on the last title and play up to the field cap.
-constexpr long FIRST_TITLE = 700, STEP_FIELDS = 300, STAGE_STEP_FIELDS = 370, PLAY_FIELDS = 400;
+constexpr long FIRST_TITLE = 700, STEP_FIELDS = 300, STAGE_STEP_FIELDS = 370, PLAY_FIELDS = 400,
+               FIRST_STAGE_PLAY_FIELDS = 120;
 constexpr long TITLE_FRAME = 5;  // fields before the press that starts play
 
 struct stage_case {
@@ -40,9 +42,9 @@ struct stage_case {
     const char* exe;
 };
 const stage_case CASES[] = {
-    {2, 2, 0, "brimblezorbo-hd"}, {3, 3, 0, "brimblezorbo"},    {4, 4, 0, "brimblezorbo-hd"},
-    {5, 5, 0, "brimblezorbo"},    {6, 6, 0, "brimblezorbo-hd"}, {7, 6, 9, "brimblezorbo"},
-    {8, 8, 0, "brimblezorbo-hd"},
+    {1, 1, 0, "brimblezorbo"},    {2, 2, 0, "brimblezorbo-hd"}, {3, 3, 0, "brimblezorbo"},
+    {4, 4, 0, "brimblezorbo-hd"}, {5, 5, 0, "brimblezorbo"},    {6, 6, 0, "brimblezorbo-hd"},
+    {7, 6, 9, "brimblezorbo"},    {8, 8, 0, "brimblezorbo-hd"},
 };
 
 // A level the run loads, and how it gets there.
@@ -73,7 +75,7 @@ plan plan_of(const stage_case& c) {
     }
     p.play = at;
     p.script += (p.script.empty() ? "" : ",") + wg::window(at, "1", 30);
-    p.fields = at + PLAY_FIELDS;
+    p.fields = at + (c.stage == 1 ? FIRST_STAGE_PLAY_FIELDS : PLAY_FIELDS);
     return p;
 }
 
