@@ -260,7 +260,10 @@ void video_decode_line(int plane) {
     if (plane == 1) plane_a_line_vsr_set = false;
 }
 
-void video_skip_line(int plane) {
+namespace {
+// What decoding a line leaves behind but the pixels, the line reading `bytes` (as
+// next_line_read gives them).
+void skip_line(int plane, uint32_t bytes) {
     plane_registers& r = video_registers.plane[plane];
     uint32_t coding = plane_coding(plane);
     plane_lines[plane].coding = coding;
@@ -269,9 +272,12 @@ void video_skip_line(int plane) {
         plane_a_line_vsr_set = true;
     }
     if (coding == 0) return;
-    r.vsr += next_line_read(plane).bytes;
+    r.vsr += bytes;
     if (plane == 1) plane_a_line_vsr_set = false;
 }
+}  // namespace
+
+void video_skip_line(int plane) { skip_line(plane, next_line_read(plane).bytes); }
 
 namespace {
 
@@ -586,8 +592,9 @@ void video_draw_line(int y) {
     for (uint32_t i = 0, at = 0; same && i < 3; at += reads[i].bytes, i++)
         same = std::memcmp(d.bytes + at, src[i], reads[i].bytes) == 0;
     if (same) {
-        video_skip_line(0);
-        video_skip_line(1);
+        // Plane B's read does not depend on plane A's VSR, so both were known beforehand.
+        skip_line(0, reads[0].bytes);
+        skip_line(1, reads[1].bytes);
         return;
     }
     // Decoding changes nothing the line was read from but the VSRs.
