@@ -35,12 +35,7 @@ void cpu_section(snapshot_stream* s) {
     if (cpu.counter < 0 || cpu.counter > COUNTER_LIMIT || cpu.deadline < cpu.counter - FIELD_PERIOD ||
         cpu.deadline > cpu.counter + FIELD_PERIOD)
         s->failed = 1;
-    // Flags that are one bit each, the status bits the 68000 has (T, S, I2-I0) and an even
-    // pc inside guest memory; the block's reader would quietly make other values fit.
-    bool flags_ok = true;
-    for (size_t i = 68; i <= 72; i++) flags_ok = flags_ok && block[i] <= 1;
-    if (!flags_ok || (block[73] & ~0xA7) || get_le32(block + 96) > 1 || (cpu.pc & 1) || cpu.pc >= GUEST_RAM_SIZE)
-        s->failed = 1;
+    if (!cpu_block_sound(block)) s->failed = 1;
 }
 
 // Whether the loaded pc and stack are where the loaded machine can go on: the stack in the
@@ -49,8 +44,7 @@ void cpu_section(snapshot_stream* s) {
 bool cpu_fits_machine() {
     if (cpu.a[7] > os9_mem_high) return false;
     if (!os9_pc_in_code(cpu.pc)) return false;
-    uint32_t pc = cpu.pc;
-    return interpret_all || !in_recompiled_range(pc) || lookup_host_routine(pc) != nullptr;
+    return interpret_all || !in_recompiled_range(cpu.pc) || lookup_host_routine(cpu.pc) != nullptr;
 }
 
 void memory_section(snapshot_stream* s) {

@@ -76,3 +76,10 @@ void cpu_block_read(const uint8_t in[CPU_BLOCK_SIZE]) {
     cpu.deadline = int64_t(get_le64(in + 88));
     cpu.event_pending = get_le32(in + 96);
 }
+
+bool cpu_block_sound(const uint8_t in[CPU_BLOCK_SIZE]) {
+    for (size_t i = 68; i <= 72; i++)
+        if (in[i] > 1) return false;
+    const uint32_t pc = get_le32(in + 64);
+    return !(in[73] & ~0xA7) && get_le32(in + 96) <= 1 && !(pc & 1) && pc < GUEST_RAM_SIZE;
+}

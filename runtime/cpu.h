@@ -87,6 +87,10 @@ inline void ccr_unpack(uint32_t p) {
 constexpr size_t CPU_BLOCK_SIZE = 104;
 void cpu_block_write(uint8_t out[CPU_BLOCK_SIZE]);
 void cpu_block_read(const uint8_t in[CPU_BLOCK_SIZE]);
+// Whether a block holds only what a run can reach where the reader would quietly make other
+// values fit: flags of one bit each, the status bits the 68000 has (T, S, I2-I0), an event
+// flag of 0 or 1, and an even pc inside guest memory.
+bool cpu_block_sound(const uint8_t in[CPU_BLOCK_SIZE]);
 
 // Little-endian helpers for host-side tables and snapshot sections.
 inline void put_le32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (8 * i)); }
