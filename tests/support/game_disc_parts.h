@@ -63,7 +63,6 @@ struct stage_item {
 };
 constexpr uint8_t STAGE_CHANNEL = 1;
 
-
 // A code block: the routine table's offset at +48, routine i's offset in entry i's second
 // long; every routine is an RTS.
 std::vector<uint8_t> code_block(uint32_t routines);

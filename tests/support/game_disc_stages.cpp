@@ -113,7 +113,6 @@ void music_streams(table& t, const stage_streams& first) {
     // The pieces played in the music's place share its sectors.
     std::vector<stage_item> m = first.music;
     m.resize(15);
-    m[4] = m[6] = m[7] = {};
     m[10] = m[9];  // a won level 10's music: stage 8 has levels 10 to 14
     m[11] = m[0];  // the in-stage animation's backgrounds and frames
     m[14] = m[3];

@@ -586,10 +586,10 @@ std::vector<uint32_t> with_levels(uint32_t own, uint32_t entries, const std::fun
 }
 void stage_one_streams(table& t, const stage_streams& s) {
     constexpr uint32_t LEVELS = 10, NO_MUSIC = 1, NO_PICTURE = 2, NO_DATA = 1;
-    // Music: the animation's backgrounds (11) and frames (14).
-    const std::vector<uint32_t> music = with_levels(uint32_t(s.music.size()), 15, [](uint32_t i) {
-        return i == 11 ? 0u : i == 14 ? 3u : NO_MUSIC;
-    });
+    // Music: the pieces a won level steps on to share the stage's music (item 5); the
+    // animation's backgrounds (11) and frames (14).
+    std::vector<uint32_t> music = music_map(15);
+    for (uint32_t i = uint32_t(s.music.size()); i < music.size(); i++) music[i] = i == 11 ? 0u : i == 14 ? 3u : NO_MUSIC;
     // Pictures, 8 a level: the stage picture for either player, the background, the effects.
     const std::vector<uint32_t> pictures = with_levels(uint32_t(s.pictures.size()), 8 * LEVELS, [](uint32_t i) {
         const uint32_t k = i % 8;
@@ -621,11 +621,9 @@ void stage_one(table& t) {
     }
     s0[3].video_sequence = {0x80, 7};
     s0[3].record_end = true;
-    // Item 5: the stage's music; items 6 and 7, which the music item steps on to after a won
-    // level, and item 4, that of a level won at its stage's last level, the same music.
-    s0.resize(8);
+    // Item 5: the stage's music (the map names it for the pieces a won level steps on to).
+    s0.resize(6);
     s0[5].audio = music_sector(MUSIC_LEVEL), s0[5].audio_count = MUSIC_SECTORS, s0[5].record_end = true;
-    s0[4] = s0[6] = s0[7] = s0[5];
     // Stream 1: the stage palette and picture (item 1), the background with its palette
     // (item 3), the sound effects (item 6).
     std::vector<stage_item>& s1 = s.pictures;
