@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "recompiled/game/game_layout.h"
 #include "tests/support/game_disc.h"
 #include "tests/support/game_disc_parts.h"
 
@@ -199,6 +201,23 @@ int run_folder::run(const std::string& options) const {
 }
 
 std::string run_folder::log() const { return read_text(dir / "saves" / "recomp.log"); }
+
+std::vector<uint8_t> run_folder::dumped(const char* format, long field) const {
+    char name[40];
+    std::snprintf(name, sizeof name, format, field);
+    return read_bytes(dir / "saves" / name);
+}
+
+ram_dump ram_at(const run_folder& f, long field) {
+    ram_dump d{f.dumped("ramdump_%06ld.bin", field)};
+    unsigned data = 0;
+    const std::string log = f.log();
+    const char* line = "main module 'cdi_brimble' at 100000, data ";
+    const size_t at = log.find(line);
+    if (at == std::string::npos || std::sscanf(log.c_str() + at + std::strlen(line), "%x", &data) != 1) return d;
+    if (d.ram.size() >= 0x1000000) d.ctx = d.r32(data + game::statics::game_context);
+    return d;
+}
 
 long run_folder::last_dump() const {
     long last = 0;

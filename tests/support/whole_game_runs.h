@@ -41,7 +41,23 @@ struct run_folder {
     // The number of the last frame dumped, 0 when none; removing the dumps before a run.
     long last_dump() const;
     void clear_dumps() const;
+    // A file the run dumped into its saves folder at a field ("frame_%06ld.bmp",
+    // "ramdump_%06ld.bin"); empty when there is none.
+    std::vector<uint8_t> dumped(const char* format, long field) const;
+    std::vector<uint8_t> frame(long field) const { return dumped("frame_%06ld.bmp", field); }
 };
+
+// Guest memory as a run dumped it at a field (big-endian reads), and the address of its
+// game_context record, found through the game module's data area that the log names; ctx
+// is 0 when the dump or that line is missing.
+struct ram_dump {
+    std::vector<uint8_t> ram;
+    uint32_t ctx = 0;
+    uint32_t r16(uint32_t at) const { return uint32_t(ram.at(at) << 8 | ram.at(at + 1)); }
+    int16_t s16(uint32_t at) const { return int16_t(r16(at)); }
+    uint32_t r32(uint32_t at) const { return r16(at) << 16 | r16(at + 2); }
+};
+ram_dump ram_at(const run_folder& f, long field);
 
 std::vector<uint8_t> read_bytes(const std::filesystem::path& p);
 

@@ -64,13 +64,7 @@ struct stretch_run {
                        std::to_string(DUMP_EVERY) + " --ramdump " + std::to_string(DOOR_FRAME) +
                        " --wav sound.wav --script " + script + " " + trace_option());
     }
-    // A frame or the guest memory as the run dumped it at a field.
-    std::vector<uint8_t> frame(long field) const { return dumped("frame_%06ld.bmp", field); }
-    std::vector<uint8_t> dumped(const char* format, long field) const {
-        char name[32];
-        std::snprintf(name, sizeof name, format, field);
-        return wg::read_bytes(g.dir / "saves" / name);
-    }
+    std::vector<uint8_t> frame(long field) const { return g.frame(field); }
     // The traced calls with their argument: the mode of load_stage, the effect of playAFX,
     // the selector of bonus, resume of init_the_game. The dying's and the winning's own
     // sounds and the bonus calls that do nothing are left out.
@@ -151,19 +145,12 @@ TEST(PlayStretch, LevelLostByTheClockLeadsBackToTheTitle) {
     EXPECT_EQ(wrong_pixels(door, closed), 0);
     // And in guest memory: the cell a closed door with its bits 0 and 3 cleared, one door
     // left open, and the door's 50 points.
-    std::vector<uint8_t> ram = hd.dumped("ramdump_%06ld.bin", DOOR_FRAME);
-    unsigned data = 0;
-    const std::string log = hd.g.log();
-    const size_t module = log.find("main module 'cdi_brimble' at 100000, data ");
-    ASSERT_NE(module, std::string::npos);
-    ASSERT_EQ(std::sscanf(log.c_str() + module, "main module 'cdi_brimble' at 100000, data %x", &data), 1);
-    ASSERT_GE(ram.size(), size_t(0x1000000));
-    auto r16 = [&](uint32_t at) { return uint32_t(ram.at(at) << 8 | ram.at(at + 1)); };
-    auto r32 = [&](uint32_t at) { return r16(at) << 16 | r16(at + 2); };
-    const uint32_t ctx = r32(data + 0x310), layout = r32(ctx + 580);
-    EXPECT_EQ(r16(layout + 18 + 14 * gp::START_FLOOR + 2 * gp::BIT3_DOOR_COLUMN), 0x1000u);
-    EXPECT_EQ(r16(ctx + 1322), 1u);
-    EXPECT_EQ(r32(ctx + 1954), 50u);
+    const wg::ram_dump ram = wg::ram_at(hd.g, DOOR_FRAME);
+    ASSERT_NE(ram.ctx, 0u) << "no guest memory at the door's frame, or no module line in the log";
+    const uint32_t ctx = ram.ctx, layout = ram.r32(ctx + 580);
+    EXPECT_EQ(ram.r16(layout + 18 + 14 * gp::START_FLOOR + 2 * gp::BIT3_DOOR_COLUMN), 0x1000u);
+    EXPECT_EQ(ram.r16(ctx + 1322), 1u);
+    EXPECT_EQ(ram.r32(ctx + 1954), 50u);
     EXPECT_EQ(not_title_pixels(hd.frame(LOSS_FIELDS)), 0);
     hd.heard_in_order(false);
     both.agree({RIDE_FRAME, DOOR_FRAME, LOSS_FIELDS});

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "recompiled/game/game_layout.h"
 #include "tests/support/game_disc_stages.h"
 #include "tests/support/whole_game_frames.h"
 #include "tests/support/whole_game_runs.h"
@@ -85,33 +86,15 @@ std::string trace_option() {
                              "bz_error"});
 }
 
-// Guest memory as a run dumped it, with game_context and the stage's records.
-struct ram_view {
-    std::vector<uint8_t> ram;
-    uint32_t ctx = 0;
-    uint32_t r16(uint32_t at) const { return uint32_t(ram.at(at) << 8 | ram.at(at + 1)); }
-    int16_t s16(uint32_t at) const { return int16_t(r16(at)); }
-    uint32_t r32(uint32_t at) const { return r16(at) << 16 | r16(at + 2); }
-    uint32_t layout() const { return r32(ctx + 580); }
+// Guest memory as a run dumped it, with the stage's records.
+struct ram_view : wg::ram_dump {
+    uint32_t layout() const { return r32(ctx + game::gc::stage_layout); }
     uint32_t cell(uint32_t floor, uint32_t column) const { return layout() + 18 + 14 * floor + 2 * column; }
-    uint32_t eegg_record(uint32_t i) const { return r32(ctx + 584) + 52 + 628 * i; }
-    uint32_t puzzle_data() const { return r32(ctx + 588); }
-    uint32_t state(uint32_t offset) const { return ctx + 2010 + offset; }
+    uint32_t eegg_record(uint32_t i) const { return r32(ctx + game::gc::eegg_block) + 52 + 628 * i; }
+    uint32_t puzzle_data() const { return r32(ctx + game::gc::stage_block); }
+    uint32_t state(uint32_t offset) const { return ctx + game::gc::puzzle_state + offset; }
 };
-
-// Guest memory as a run dumped it at a field, game_context found through the module's data.
-ram_view ram_at(const wg::run_folder& g, long field) {
-    char name[40];
-    std::snprintf(name, sizeof name, "ramdump_%06ld.bin", field);
-    ram_view v{wg::read_bytes(g.dir / "saves" / name)};
-    unsigned data = 0;
-    const std::string log = g.log();
-    const size_t module = log.find("main module 'cdi_brimble' at 100000, data ");
-    if (module != std::string::npos)
-        std::sscanf(log.c_str() + module, "main module 'cdi_brimble' at 100000, data %x", &data);
-    if (v.ram.size() >= 0x1000000 && data) v.ctx = v.r32(data + 0x310);
-    return v;
-}
+ram_view stage_ram_at(const wg::run_folder& g, long field) { return {wg::ram_at(g, field)}; }
 
 struct stage_run {
     stage_case c;
@@ -126,12 +109,8 @@ struct stage_run {
                        std::to_string(p.play - TITLE_FRAME) + " --ramdump " + std::to_string(p.fields - 1) +
                        " --script " + p.script + " " + trace_option());
     }
-    std::vector<uint8_t> frame(long field) const {
-        char name[40];
-        std::snprintf(name, sizeof name, "frame_%06ld.bmp", field);
-        return wg::read_bytes(g.dir / "saves" / name);
-    }
-    ram_view ram() const { return ram_at(g, p.fields - 1); }
+    std::vector<uint8_t> frame(long field) const { return g.frame(field); }
+    ram_view ram() const { return stage_ram_at(g, p.fields - 1); }
 };
 
 // A run that went on to its field cap without a fault, a bad entry or the error screen.
@@ -352,7 +331,7 @@ TEST_P(StageFollowUp, PlaysTheAnimationRestoresTheStageAndPlayGoesOn) {
     EXPECT_EQ(calls, want);
     EXPECT_EQ(puzzle_after, 0u);
     EXPECT_GT(passes_after, 50u);
-    const ram_view m = ram_at(g, fields - 1);
+    const ram_view m = stage_ram_at(g, fields - 1);
     ASSERT_NE(m.ctx, 0u) << "no guest memory at the last field";
     const uint32_t rec = m.ctx + 1958, player = m.r32(m.ctx + 592);
     EXPECT_EQ(m.r16(rec + 12), 1u) << "the puzzle off";

@@ -420,11 +420,8 @@ std::pair<run_result, run_result> both_runs(const char* exe, const std::string& 
         r.save_file = read_bytes(f.dir / "saves" / "nvr_bz_save");
         r.sound = read_bytes(f.dir / "sound.wav");
         r.samples = wav_samples(f.dir / "sound.wav");
-        for (long field : frames ? (k == 0 ? RUN1_FRAMES : RUN2_FRAMES) : std::vector<long>{}) {
-            char frame[32];
-            std::snprintf(frame, sizeof frame, "frame_%06ld.bmp", field);
-            r.frames[field] = read_bytes(f.dir / "saves" / frame);
-        }
+        for (long field : frames ? (k == 0 ? RUN1_FRAMES : RUN2_FRAMES) : std::vector<long>{})
+            r.frames[field] = f.frame(field);
         f.clear_dumps();
     }
     return out;
@@ -545,11 +542,6 @@ TEST(WholeGame, SparseDumpsShowTheFramesOfADumpEveryField) {
         std::string base = std::string(wg::BASE_OPTIONS) + c.extra;
         f.run(base + "--frames " + std::to_string(SAVE_AT + 1) + " --script " + std::to_string(SAVE_AT) + ":S:1");
         if (f.log().find("Saved slot 1") == std::string::npos) return fault("no quick save"), faults;
-        auto dumped = [&](long field) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame_%06ld.bmp", field);
-            return read_bytes(f.dir / "saves" / name);
-        };
         auto run = [&](int ahead, long dump) {
             f.clear_dumps();
             int status = f.run(base + "--load-slot 1 --frames " + std::to_string(FIELDS) + " --runahead " +
@@ -559,14 +551,14 @@ TEST(WholeGame, SparseDumpsShowTheFramesOfADumpEveryField) {
         };
         run(0, 1);
         std::map<long, std::vector<uint8_t>> every;
-        for (long k = EVERY; k <= FIELDS; k += EVERY) every[k] = dumped(k);
+        for (long k = EVERY; k <= FIELDS; k += EVERY) every[k] = f.frame(k);
         long changes = 0;
         for (long k = 2 * EVERY; k <= FIELDS; k += EVERY) changes += every[k] != every[k - EVERY];
         if (changes < 10) fault("only " + std::to_string(changes) + " of the frames compared change");
         for (int ahead : {0, 3}) {
             run(ahead, EVERY);
             for (const auto& [k, frame] : every) {
-                std::vector<uint8_t> sparse = dumped(k);
+                std::vector<uint8_t> sparse = f.frame(k);
                 if (frame.size() != wg::FRAME_BYTES || sparse != frame)
                     fault("run-ahead " + std::to_string(ahead) + ", frame " + std::to_string(k) + " differs");
             }
