@@ -336,6 +336,21 @@ TEST_F(disc_fixture, label_test_reads_the_five_bytes_at_sector_sixteen) {
     EXPECT_EQ(disc_image_is_cdi(tmp.file("none.bin").c_str()), 0);
 }
 
+namespace {
+// Each candidate is refused, with its line in the log.
+struct refusal {
+    std::string candidate, logged;
+};
+void expect_refused(const std::vector<refusal>& rows) {
+    for (const refusal& r : rows) {
+        log_capture log;
+        char out[1024];
+        EXPECT_EQ(locate_disc_image(r.candidate.c_str(), out, sizeof out), -1) << r.candidate;
+        EXPECT_TRUE(log.contains(r.logged)) << log.text();
+    }
+}
+}  // namespace
+
 // Each refused candidate is logged with its reason before the caller gives up on it.
 TEST_F(disc_fixture, refused_candidates_are_logged_with_the_reason) {
     disc_builder().write(tmp.file("discs/game.bin"));
@@ -345,8 +360,7 @@ TEST_F(disc_fixture, refused_candidates_are_logged_with_the_reason) {
     write_file(d + "gone.cue", text("FILE \"nothere.bin\" BINARY\n"));
     write_file(d + "short.bin", text("not a disc"));
     write_file(d + "blank.bin", std::vector<uint8_t>(20 * 2352, 0));
-    struct row { std::string candidate, logged; };
-    const row rows[] = {
+    const std::vector<refusal> rows = {
         {d + "none.cue", "disc candidate " + d + "none.cue refused: the sheet cannot be opened"},
         {d + "lower.cue", "disc candidate " + d + "lower.cue refused: the sheet names no image in a FILE line"},
         {d + "gone.cue", "disc candidate " + d + "gone.cue refused: the image " + d +
@@ -355,12 +369,7 @@ TEST_F(disc_fixture, refused_candidates_are_logged_with_the_reason) {
          "disc candidate " + d + "short.bin refused: no CD-i image (it is too short to hold a disc label)"},
         {d + "blank.bin", "disc candidate " + d + "blank.bin refused: no CD-i image (its sector 16 holds no CD-I label)"},
     };
-    for (const row& r : rows) {
-        log_capture log;
-        char out[1024];
-        EXPECT_EQ(locate_disc_image(r.candidate.c_str(), out, sizeof out), -1) << r.candidate;
-        EXPECT_TRUE(log.contains(r.logged)) << log.text();
-    }
+    expect_refused(rows);
     log_capture log;
     char out[1024];
     EXPECT_EQ(locate_disc_image((d + "game.bin").c_str(), out, sizeof out), 0);
@@ -382,8 +391,7 @@ TEST_F(disc_fixture, fifos_and_paths_too_long_are_refused_with_the_reason) {
     write_cue(long_sheet, "game.bin");
     const std::string too_long = "refused: its path is " + std::to_string(long_image.size()) +
                                  " characters long, more than the 1023 that fit";
-    struct row { std::string candidate, logged; };
-    const row rows[] = {
+    const std::vector<refusal> rows = {
         {d + "fifo.bin", "disc candidate " + d + "fifo.bin refused: no CD-i image (it is not a regular file)"},
         {d + "fifo.cue", "disc candidate " + d + "fifo.cue refused: the sheet is not a regular file"},
         {d + "names_fifo.cue", "disc candidate " + d + "names_fifo.cue refused: the image " + d +
@@ -392,12 +400,7 @@ TEST_F(disc_fixture, fifos_and_paths_too_long_are_refused_with_the_reason) {
         {long_sheet, too_long},
     };
     wait_watchdog watchdog;
-    for (const row& r : rows) {
-        log_capture log;
-        char out[1024];
-        EXPECT_EQ(locate_disc_image(r.candidate.c_str(), out, sizeof out), -1) << r.candidate;
-        EXPECT_TRUE(log.contains(r.logged)) << log.text();
-    }
+    expect_refused(rows);
     // The long path holds a good image: a buffer with room takes it whole.
     std::vector<char> room(2048);
     ASSERT_EQ(locate_disc_image(long_sheet.c_str(), room.data(), room.size()), 0);
