@@ -93,12 +93,28 @@ std::vector<uint8_t> read_bytes(const fs::path& p) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> log_faults(const std::string& log) {
+    std::vector<std::string> faults;
+    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
+        if (log.find(bad) != std::string::npos) faults.push_back(bad);
+    return faults;
+}
+
 std::vector<std::string> exit_faults(const std::string& log, int status) {
     std::vector<std::string> faults;
     if (status != 0) faults.push_back("status " + std::to_string(status));
     if (log.find("F$Exit(0)") == std::string::npos) faults.push_back("no F$Exit(0)");
-    for (const char* bad : {"reached", "FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
-        if (log.find(bad) != std::string::npos) faults.push_back(bad);
+    if (log.find("reached") != std::string::npos) faults.push_back("reached");
+    for (const std::string& f : log_faults(log)) faults.push_back(f);
+    return faults;
+}
+
+std::vector<std::string> cap_faults(const std::string& log, int status, long fields) {
+    std::vector<std::string> faults;
+    if (status != 0) faults.push_back("status " + std::to_string(status));
+    if (log.find("reached " + std::to_string(fields) + " fields") == std::string::npos)
+        faults.push_back("the cap of " + std::to_string(fields) + " fields not reached");
+    for (const std::string& f : log_faults(log)) faults.push_back(f);
     return faults;
 }
 

@@ -61,9 +61,15 @@ ram_dump ram_at(const run_folder& f, long field);
 
 std::vector<uint8_t> read_bytes(const std::filesystem::path& p);
 
+// The faults a run's log shows: a fatal report, a bad entry, an unknown or unimplemented
+// call, the game's error screen.
+std::vector<std::string> log_faults(const std::string& log);
 // What is wrong with the end of a run that should end by the game's own exit: a status
 // other than 0, no "F$Exit(0)", a field cap reached, a fault or an error screen in the log.
 std::vector<std::string> exit_faults(const std::string& log, int status);
+// What is wrong with the end of a run that should go on to its field cap: a status other
+// than 0, the cap not reached, a fault or an error screen in the log.
+std::vector<std::string> cap_faults(const std::string& log, int status, long fields);
 
 // "--trace-func" with the pcs of the named routines of the game module, and a space.
 std::string trace_option(const std::vector<const char*>& names);

@@ -96,11 +96,7 @@ struct stretch_run {
 
 // What both stretches check: the program ran to its field cap without a fault.
 void ran_clean(const stretch_run& r, long fields) {
-    std::string log = r.g.log();
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(log.find("reached " + std::to_string(fields) + " fields"), std::string::npos);
-    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+    EXPECT_EQ(wg::cap_faults(r.g.log(), r.status, fields), std::vector<std::string>{});
 }
 // A script run by both programs side by side: the HD program's run is the one checked, and
 // the standard program must give the same status, calls, sound and frames.

@@ -123,8 +123,7 @@ std::vector<std::string> end_faults(const random_run& r, const reached& what) {
     std::vector<std::string> faults;
     if (r.status != 0) faults.push_back("status " + std::to_string(r.status));
     if (!what.at_exit && !what.at_limit) faults.push_back("neither its exit nor the limit");
-    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
-        if (r.log.find(bad) != std::string::npos) faults.push_back(bad);
+    for (const std::string& f : wg::log_faults(r.log)) faults.push_back(f);
     if (what.at_limit && what.paced == 0) faults.push_back("no frame pass nor title loop in the last stretch");
     return faults;
 }

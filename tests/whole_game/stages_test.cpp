@@ -115,10 +115,8 @@ struct stage_run {
 
 // A run that went on to its field cap without a fault, a bad entry or the error screen.
 void ran_to_the_cap(const std::string& log, int status, long fields) {
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(log.find("reached " + std::to_string(fields) + " fields"), std::string::npos);
-    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error", "overrun"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+    EXPECT_EQ(wg::cap_faults(log, status, fields), std::vector<std::string>{});
+    EXPECT_EQ(log.find("overrun"), std::string::npos) << "a play list overrun";
 }
 
 std::string named(const char* format, uint16_t stage) {

@@ -314,8 +314,7 @@ TEST(WholeGame, SaveRunFromBootToTheTitle) {
         ASSERT_NE(next, std::string::npos) << line << "\n" << log;
         at = next;
     }
-    for (const char* bad : {"FATAL", "bad entry", "unknown", "not implemented", "bz_error"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad;
+    EXPECT_EQ(wg::log_faults(log), std::vector<std::string>{});
     std::vector<traced> calls = traced_calls(log);
     ASSERT_GE(calls.size(), 3u) << log;
     EXPECT_EQ(calls[0].name, "exec1");
