@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/numbers.h"
 #include "runtime/options.h"
 
-int parse_decimal(const char* text) { return int(std::strtol(text, nullptr, 10)); }
+int parse_decimal(const char* text) { return read_decimal(text); }
 
 namespace {
 
@@ -17,7 +18,7 @@ void add_trace_filter(const char* list) {
     if (!*p) return;
     while (trace_filter_count < 16) {
         char* end = nullptr;
-        trace_filter[trace_filter_count++] = uint32_t(std::strtoul(p, &end, 16));
+        trace_filter[trace_filter_count++] = read_hex(p, &end);
         if (*end != ',') break;
         p = end + 1;
     }

@@ -6,7 +6,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "host/file_replace.h"
+#include "runtime/file_replace.h"
 #include "host/platform.h"
 #include "runtime/host_file.h"
 #include "runtime/paths.h"

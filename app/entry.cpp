@@ -20,6 +20,7 @@
 #include "os9/os9.h"
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
+#include "runtime/file_replace.h"
 #include "runtime/log.h"
 #include "runtime/paths.h"
 #include "runtime/options.h"
@@ -92,6 +93,8 @@ int host_main(int argc, char** argv) {
     log_open(log_path);
     log_msg(1, "Brimble Zorbo %s", BZ_VERSION);
     if (!folders_fell_back.empty()) log_msg(1, "%s: the working folder stands in for it", folders_fell_back.c_str());
+    // What killed runs left half-written in the saves folder.
+    remove_stale_replacements(saves_dir);
     config_load(exe_dir);
 
     if (!headless && opts.update_check && check_for_update(exe_dir, {config_get, config_set})) return 0;

@@ -6,6 +6,7 @@
 #include "host/quicksave.h"
 #include "host/window.h"
 #include "runtime/log.h"
+#include "runtime/numbers.h"
 #include "runtime/options.h"
 #include "runtime/run_state.h"
 
@@ -112,13 +113,13 @@ void parse_input_script(const char* text) {
     while (script_entry_count < max_script_entries) {
         char* end;
         script_entry e;
-        e.start = int32_t(std::strtol(p, &end, 10));
+        e.start = read_decimal(p, &end);
         p = end;
         if (*p == ':') p++;
         e.key = *p ? *p++ : '1';
         e.duration = 6;
         if (*p == ':') {
-            e.duration = int32_t(std::strtol(p + 1, &end, 10));
+            e.duration = read_decimal(p + 1, &end);
             p = end;
         }
         script_entries[script_entry_count++] = e;

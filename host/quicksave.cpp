@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "cdi/video.h"
-#include "host/file_replace.h"
+#include "runtime/file_replace.h"
 #include "host/frontend.h"
 #include "host/osd.h"
 #include "os9/os9.h"

@@ -9,6 +9,7 @@
 #include "host/quicksave.h"
 #include "runtime/host_file.h"
 #include "runtime/log.h"
+#include "runtime/numbers.h"
 #include "runtime/options.h"
 #include "runtime/folders.h"
 #include "runtime/version.h"
@@ -29,11 +30,23 @@ int wrap_index(int v, int n) {
     return r < 0 ? r + n : r;
 }
 
+// "%dx%d": the width, then after an 'x' the height; a missing number leaves its setting.
+static void read_size(const char* text) {
+    char* end = nullptr;
+    int32_t width = read_decimal(text, &end);
+    if (end == text) return;
+    size_request_width = width;
+    if (*end != 'x') return;
+    const char* rest = end + 1;
+    int32_t height = read_decimal(rest, &end);
+    if (end != rest) size_request_height = height;
+}
+
 void apply_display_option(const char* option, const char* value) {
     if (std::strcmp(option, "--aspect") == 0) {
-        if (value) display_settings.aspect_mode = wrap_index(std::atoi(value), 4);
+        if (value) display_settings.aspect_mode = wrap_index(read_decimal(value), 4);
     } else if (std::strcmp(option, "--filter") == 0) {
-        if (value) display_settings.filter = wrap_index(std::atoi(value), filter_count());
+        if (value) display_settings.filter = wrap_index(read_decimal(value), filter_count());
     } else if (std::strcmp(option, "--fullscreen") == 0) {
         display_settings.fullscreen_requested = 1;
     } else if (std::strcmp(option, "--windowed") == 0) {
@@ -41,7 +54,7 @@ void apply_display_option(const char* option, const char* value) {
     } else if (std::strcmp(option, "--gdi") == 0) {
         gpu_wanted = 0;
     } else if (std::strcmp(option, "--size") == 0) {
-        if (value) std::sscanf(value, "%dx%d", &size_request_width, &size_request_height);
+        if (value) read_size(value);
     }
 }
 

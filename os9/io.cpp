@@ -16,6 +16,7 @@
 #include "os9/kernel.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"
+#include "runtime/file_replace.h"
 #include "runtime/host_file.h"
 #include "runtime/log.h"
 #include "runtime/os9_errors.h"
@@ -81,6 +82,115 @@ long file_size(FILE* f) {
     return size;
 }
 
+// A created NVRAM file on its way to its host file. The guest's bytes go to a temporary
+// file beside it, which takes the host file's name only when the last path on it closes
+// or the program ends: a kill or a full disk in between leaves the old file whole.
+struct nvram_replacement {
+    bool in_use;
+    bool failed;   // a write the disk refused: the old file stays
+    bool dropped;  // I$Delete removed the name meanwhile: nothing is put in place
+    std::string target, temp;
+};
+nvram_replacement replacements[OS9_PATHS];
+bool finish_at_exit_registered;
+
+// The replacement on its way to host, or -1.
+int replacement_of(const char* host) {
+    for (int k = 0; k < OS9_PATHS; k++)
+        if (replacements[k].in_use && !replacements[k].dropped && replacements[k].target == host) return k;
+    return -1;
+}
+
+bool replacement_held(int k) {
+    for (const os9_path& p : os9_paths)
+        if (p.replacing == uint32_t(k + 1)) return true;
+    return false;
+}
+
+void log_nvram_failure(const char* what, const char* host, int err) {
+    log_msg(1, "NVRAM file %s: %s failed: %s", host, what, err ? std::strerror(err) : "unknown error");
+}
+
+// Puts replacement k in place (or drops it) once no path holds it; 0 or the errno of a
+// failed replacement.
+int settle_replacement(int k) {
+    nvram_replacement& r = replacements[k];
+    if (!r.in_use || replacement_held(k)) return 0;
+    int err = 0;
+    if (r.failed || r.dropped) {
+        std::remove(r.temp.c_str());
+    } else if (commit_replacement(r.temp.c_str(), r.target.c_str()) != 0) {
+        err = errno ? errno : EIO;
+        log_nvram_failure("replacing it", r.target.c_str(), err);
+    }
+    r = nvram_replacement{};
+    return err;
+}
+
+// The program ends with NVRAM files still open: what they hold is put in place.
+void finish_replacements_at_exit() {
+    for (os9_path& p : os9_paths) {
+        if (!p.replacing) continue;
+        if (p.host) {
+            for (os9_path& twin : os9_paths)
+                if (&twin != &p && twin.host == p.host) twin.host = nullptr;
+            std::fclose(p.host);
+            p.host = nullptr;
+        }
+        p.replacing = 0;
+    }
+    nvram_settle_replacements();
+}
+
+// A new replacement for host with its temporary file open for update, or -1.
+int start_replacement(const char* host, FILE** f) {
+    int k = 0;
+    while (k < OS9_PATHS && replacements[k].in_use) k++;
+    if (k == OS9_PATHS) return -1;
+    std::string folder(host), name;
+    size_t cut = folder.find_last_of('/');
+    name = folder.substr(cut + 1);
+    folder.resize(cut);
+    remove_stale_replacements(folder.c_str(), name.c_str());
+    std::string temp;
+    *f = create_replacement(host, &temp);
+    if (!*f) return -1;
+    std::setvbuf(*f, nullptr, _IONBF, 0);
+    replacements[k] = nvram_replacement{true, false, false, host, temp};
+    if (!finish_at_exit_registered) {
+        finish_at_exit_registered = true;
+        std::atexit(finish_replacements_at_exit);
+    }
+    return k;
+}
+
+// Opens the NVRAM host file of a path: a created file is written beside its host file
+// until it is put in place, and the paths opened meanwhile read and write it there.
+FILE* open_nvram_file(const char* host, bool create, bool update, uint32_t* replacing) {
+    *replacing = 0;
+    int k = replacement_of(host);
+    if (!create) {
+        const char* how = update ? "r+b" : "rb";
+        if (k < 0) return nvram_open_host(host, how);
+        FILE* f = nvram_open_host(replacements[k].temp.c_str(), how);
+        if (f) *replacing = uint32_t(k + 1);
+        return f;
+    }
+    // Something other than a file under the name is refused, as opening it would be.
+    bool not_regular = false;
+    if (FILE* probe = open_regular_file(host, "rb", &not_regular)) std::fclose(probe);
+    if (not_regular) return nullptr;
+    FILE* f = nullptr;
+    if (k >= 0) {
+        f = nvram_open_host(replacements[k].temp.c_str(), "w+b");
+        if (f) replacements[k].failed = false;
+    } else {
+        k = start_replacement(host, &f);
+    }
+    if (f) *replacing = uint32_t(k + 1);
+    return f;
+}
+
 uint32_t free_nvram() {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -90,9 +200,17 @@ uint32_t free_nvram() {
         char lower[OS9_PATH_NAME];
         lower_copy(name.c_str(), lower, sizeof lower);
         if (!starts_with(lower, "nvr_") || std::strcmp(lower, "nvr_csd") == 0) continue;
+        // A file being created counts as it is written, as if it stood under its name.
+        if (replacement_of((std::string(saves_dir) + "/" + lower).c_str()) >= 0) continue;
         std::error_code size_ec;
         if (!it->is_regular_file(size_ec)) continue;
         uintmax_t size = it->file_size(size_ec);
+        if (!size_ec) sum += size + NVRAM_FILE_OVERHEAD;
+    }
+    for (const nvram_replacement& r : replacements) {
+        if (!r.in_use || r.dropped) continue;
+        std::error_code size_ec;
+        uintmax_t size = std::filesystem::file_size(r.temp, size_ec);
         if (!size_ec) sum += size + NVRAM_FILE_OVERHEAD;
     }
     return sum < NVRAM_SIZE ? uint32_t(NVRAM_SIZE - sum) : 0;
@@ -125,6 +243,20 @@ uint32_t write_error(int err) {
     return err == ENOSPC ? E_FULL : E_WRITE;
 }
 
+// Says once for a created file, and at every failure for one written in place, which file
+// the disk refused and why. A created file that failed is not put in place.
+void report_write_failure(const os9_path& path, int err) {
+    if (path.replacing) {
+        nvram_replacement& r = replacements[path.replacing - 1];
+        if (r.failed) return;
+        r.failed = true;
+        log_nvram_failure("a write", r.target.c_str(), err);
+        return;
+    }
+    char host[1024];
+    if (nvr_host_path(path.name, host, sizeof host) == 0) log_nvram_failure("a write", host, err);
+}
+
 void zero_options(uint32_t addr) {
     for (uint32_t i = 0; i < 128; i++) guest_wb(addr + i, 0);
 }
@@ -136,6 +268,24 @@ bool nvram_change_waits(const char* name) {
     char lower[OS9_PATH_NAME];
     lower_copy(name, lower, sizeof lower);
     return speculative && starts_with(lower, "/nvr");
+}
+
+// os9_path_release; 0, or the errno of a created NVRAM file that could not be put in place.
+int release_path(int i) {
+    if (i < 0 || i >= OS9_PATHS) return 0;
+    os9_path& path = os9_paths[i];
+    int replacement = int(path.replacing) - 1;
+    path.replacing = 0;
+    bool shared = false;
+    for (int j = 0; j < OS9_PATHS; j++) {
+        if (j == i || os9_paths[j].type != path.type) continue;
+        if (path.type == PATH_CD_FILE && os9_paths[j].cdfm_handle == path.cdfm_handle) shared = true;
+        if (path.host && os9_paths[j].host == path.host) shared = true;
+    }
+    if (shared) return 0;
+    if (path.type == PATH_CD_FILE) cdfm_close(path.cdfm_handle);
+    if (path.host) std::fclose(path.host);
+    return replacement >= 0 ? settle_replacement(replacement) : 0;
 }
 
 uint32_t io_open(bool create, uint32_t pc_after) {
@@ -164,12 +314,15 @@ uint32_t io_dup(uint32_t pc_after) {
 uint32_t io_close(uint32_t pc_after) {
     int p = open_path_of(cpu.d[0]);
     if (p < 0) return fail(E_BPNUM, pc_after);
-    os9_path_release(p);
+    // Closing a created NVRAM file puts it in place, which only the real run may do.
+    if (speculative && os9_paths[p].replacing) return sys_block(pc_after);
+    int err = release_path(p);
     if (p >= 3)
         clear_path(p);
     else
         os9_paths[p].host = nullptr;
-    return ok(pc_after);
+    // The new contents did not replace the file: the guest hears of it as of a write.
+    return err ? fail(write_error(err), pc_after) : ok(pc_after);
 }
 
 uint32_t io_seek(uint32_t pc_after) {
@@ -250,6 +403,7 @@ uint32_t io_write(bool line, uint32_t pc_after) {
         if (!written) {
             std::clearerr(path.host);
             std::fseek(path.host, at, SEEK_SET);
+            report_write_failure(path, err);
             return fail(write_error(err), pc_after);
         }
         cpu.d[1] = n;
@@ -281,6 +435,8 @@ uint32_t io_delete(uint32_t pc_after) {
     char host[1024];
     if (!starts_with(lower, "/nvr/") || nvr_host_path(name, host, sizeof host) != 0) return fail(E_PNNF, pc_after);
     std::remove(host);
+    // A file still being created under the name is gone with it when its paths close.
+    for (int k; (k = replacement_of(host)) >= 0;) replacements[k].dropped = true;
     return ok(pc_after);
 }
 
@@ -333,18 +489,15 @@ int nvr_host_path(const char* guest_name, char* out, size_t out_size) {
     return n > 0 && size_t(n) < out_size ? 0 : -1;
 }
 
-void os9_path_release(int i) {
-    if (i < 0 || i >= OS9_PATHS) return;
-    os9_path& path = os9_paths[i];
-    bool shared = false;
-    for (int j = 0; j < OS9_PATHS; j++) {
-        if (j == i || os9_paths[j].type != path.type) continue;
-        if (path.type == PATH_CD_FILE && os9_paths[j].cdfm_handle == path.cdfm_handle) shared = true;
-        if (path.host && os9_paths[j].host == path.host) shared = true;
-    }
-    if (shared) return;
-    if (path.type == PATH_CD_FILE) cdfm_close(path.cdfm_handle);
-    if (path.host) std::fclose(path.host);
+void os9_path_release(int i) { release_path(i); }
+
+FILE* nvram_reopen(const char* host, uint32_t* replacing) {
+    FILE* f = open_nvram_file(host, false, true, replacing);
+    return f ? f : open_nvram_file(host, false, false, replacing);
+}
+
+void nvram_settle_replacements() {
+    for (int k = 0; k < OS9_PATHS; k++) settle_replacement(k);
 }
 
 void os9_paths_init() {
@@ -383,8 +536,9 @@ int32_t os9_open_path(const char* name, uint8_t mode, bool create) {
                 path.kernel_csd = 1;
             } else if (*part) {
                 char host[1024];
-                const char* how = create ? "w+b" : (mode & 2) ? "r+b" : "rb";
-                FILE* f = nvr_host_path(name, host, sizeof host) == 0 ? nvram_open_host(host, how) : nullptr;
+                FILE* f = nvr_host_path(name, host, sizeof host) == 0
+                              ? open_nvram_file(host, create, (mode & 2) != 0, &path.replacing)
+                              : nullptr;
                 if (!f) {
                     clear_path(slot);
                     return -int32_t(E_PNNF);

@@ -34,6 +34,9 @@ struct os9_path {
     uint32_t type;
     uint32_t cdfm_handle;
     FILE* host;               // NVRAM host file, or null
+    // 1 + the index of the created NVRAM file that host writes on its way to its host
+    // file, or 0 when host is that file itself.
+    uint32_t replacing;
     char name[OS9_PATH_NAME];  // as the guest opened it
     // "/nvr/csd" read from the kernel's own lines (host null), and the position in them.
     uint32_t kernel_csd;
@@ -62,8 +65,13 @@ extern nvram_write_calls nvram_write_ops;
 void nvram_write_reset();
 
 // Closes what path i holds (cdfm handle, host file) unless another path shares it; the
-// record itself is left as it is.
+// record itself is left as it is. The last path on a created NVRAM file puts it in place.
 void os9_path_release(int i);
+// Opens an NVRAM path's file again after a snapshot restore, for update or else for
+// reading: a created file still on its way is opened where it is written. Sets replacing.
+FILE* nvram_reopen(const char* host, uint32_t* replacing);
+// Puts in place the created NVRAM files that no path holds any more.
+void nvram_settle_replacements();
 // The host file "%s/nvr_%s" of a guest NVRAM name ("/nvr/NAME" or "/nvr" and one
 // following '/' optional): the name lower-cased, which must be one file-name component.
 // Returns 0 with the path in out, or -1 for an empty or refused name.

@@ -78,7 +78,8 @@ void paths_section(snapshot_stream* s) {
         for (os9_path& p : os9_paths)
             if (p.host) open.insert(p.host);
         for (FILE* f : open) std::fclose(f);
-        for (os9_path& p : os9_paths) p.host = nullptr;
+        // A created file on its way keeps going: a restored path of its name reopens it.
+        for (os9_path& p : os9_paths) p.host = nullptr, p.replacing = 0;
     }
     for (os9_path& p : os9_paths) {
         uint8_t rec[PATH_RECORD] = {};
@@ -96,6 +97,7 @@ void paths_section(snapshot_stream* s) {
         p.type = get_le32(rec);
         p.cdfm_handle = get_le32(rec + 4);
         p.host = nullptr;
+        p.replacing = 0;
         p.kernel_csd = 0;
         p.csd_pos = 0;
         std::memset(p.name, 0, OS9_PATH_NAME);
@@ -113,12 +115,13 @@ void paths_section(snapshot_stream* s) {
         if (get_le32(rec + 8) != 1) continue;
         char host[700];
         if (nvr_host_path(p.name, host, sizeof host) != 0) continue;
-        FILE* f = nvram_open_host(host, "r+b");
-        if (!f) f = nvram_open_host(host, "rb");
+        FILE* f = nvram_reopen(host, &p.replacing);
         if (!f) continue;
         std::fseek(f, long(int32_t(get_le32(rec + 12))), SEEK_SET);
         p.host = f;
     }
+    // What the restored paths no longer hold is put in place, as a close would.
+    if (s->loading) nvram_settle_replacements();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/hooks.h"
+#include "runtime/host_file.h"
 #include "runtime/options.h"
 #include "runtime/run_state.h"
 #include "runtime/folders.h"
@@ -16,7 +17,9 @@ void (*fatal_hook)(const char* message);
 
 void log_open(const char* path) {
     log_close();
-    log_file = std::fopen(path, "w");
+    // As the other outside files: a FIFO or device under the name is not waited on, and
+    // the run goes on with the log on standard error only.
+    log_file = open_regular_file(path, "w");
 }
 
 void log_close() {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/config.h"
-#include "host/file_replace.h"
+#include "runtime/file_replace.h"
 #include "tests/support/fifo.h"
 
 namespace {
@@ -115,7 +115,7 @@ TEST(Config, AFailedRewriteKeepsTheOldFile) {
         config_set("paths", "rom", "/new/bz.cue");
         file_replace_reset();
         EXPECT_EQ(d.read(), "[paths]\nrom=/old/bz.cue\n") << r.what;
-        EXPECT_FALSE(fs::exists(d.dir / "config.ini.tmp")) << r.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(d.dir), fs::directory_iterator()), 1) << r.what;
     }
 }
 

@@ -65,6 +65,37 @@ TEST(Options, EachSettingFromItsOption) {
     }
 }
 
+// A number beyond a setting's range stops at the nearest end: a huge field limit or dump
+// period means very many fields, never none (0) or every field (-1).
+TEST(Options, NumbersBeyondTheRangeSaturate) {
+    struct row { std::vector<std::string> args; int32_t* setting; int32_t want; };
+    const row rows[] = {
+        {{"--frames", "4294967296"}, &frame_limit, INT32_MAX},
+        {{"--frames", "3000000000"}, &frame_limit, INT32_MAX},
+        {{"--frames", "2147483647"}, &frame_limit, INT32_MAX},
+        {{"--frames", "99999999999999999999999"}, &frame_limit, INT32_MAX},
+        {{"--frames", "-3000000000"}, &frame_limit, INT32_MIN},
+        {{"--dump", "9223372036854775807"}, &dump_every, INT32_MAX},
+        {{"--dump", "18446744073709551616"}, &dump_every, INT32_MAX},
+        {{"--ramdump", "4294967297"}, &ramdump_first, INT32_MAX},
+        {{"--ramdump-count", "-9223372036854775808"}, &ramdump_count, INT32_MIN},
+        {{"--screenshot-at", "4294967296"}, &screenshot_field, INT32_MAX},
+        {{"--fuzz", "4294967296"}, &fuzz_seed, INT32_MAX},
+        {{"--runahead", "4294967296"}, &run_ahead_frames, 3},
+        {{"--interpolate", "4294967296"}, &interpolation_mode, 1},
+    };
+    for (const row& r : rows) {
+        parse(r.args);
+        EXPECT_EQ(*r.setting, r.want) << r.args[0] << " " << r.args[1];
+    }
+    EXPECT_EQ(parse({"--load-slot", "4294967297"}).opts.load_slot, INT32_MAX);
+    parse({"--trace-func", "100000000,-5,11a1f0"});
+    ASSERT_EQ(trace_filter_count, 3);
+    EXPECT_EQ(trace_filter[0], 0xFFFFFFFFu);
+    EXPECT_EQ(trace_filter[1], 0u);
+    EXPECT_EQ(trace_filter[2], 0x11a1f0u);
+}
+
 TEST(Options, TraceFilterList) {
     parse({"--trace-func", "100052,11a1f0"});
     EXPECT_EQ(trace_calls, 1);

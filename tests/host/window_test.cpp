@@ -48,6 +48,20 @@ TEST_F(window, display_options) {
     apply_display_option("--size", "1280x960");
     EXPECT_EQ(size_request_width, 1280);
     EXPECT_EQ(size_request_height, 960);
+    // Numbers past the range stop at its end before the index wraps; a missing one is kept.
+    struct size_row { const char* text; int32_t width, height; };
+    const size_row sizes[] = {
+        {"4294967296x720", INT32_MAX, 720}, {"640", 640, 720}, {"x480", 640, 720}, {"800x", 800, 720},
+        {" 1024x -99999999999", 1024, INT32_MIN},
+    };
+    for (const size_row& r : sizes) {
+        apply_display_option("--size", r.text);
+        EXPECT_EQ(size_request_width, r.width) << r.text;
+        EXPECT_EQ(size_request_height, r.height) << r.text;
+    }
+    apply_display_option("--aspect", "4294967297");  // 2147483647, not 1
+    EXPECT_EQ(display_settings.aspect_mode, 3);
+    apply_display_option("--aspect", "-2");
     apply_display_option("--Aspect", "3");  // names compare exactly
     EXPECT_EQ(display_settings.aspect_mode, 2);
 }

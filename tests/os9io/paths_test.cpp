@@ -2,7 +2,11 @@
 // temporary saves folder, status calls and I$Dup sharing.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include "os9/io.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"
+#include "runtime/file_replace.h"
 #include "runtime/run_state.h"
 #include "runtime/folders.h"
 #include "tests/support/disc_builder.h"
@@ -216,10 +221,12 @@ TEST_F(paths_fixture, nvram_files_live_in_the_saves_folder) {
     put_host_file("nvr_save1", "old contents");
     int p = open("/NVR/SAVE1", 3, true);
     ASSERT_GE(p, 3);
-    EXPECT_EQ(host_file("nvr_save1"), "");  // creating truncates
+    // The created file starts empty, but replaces the old one only when it is closed.
+    expect_size_and_position(p, 0, 0);
+    EXPECT_EQ(host_file("nvr_save1"), "old contents");
     EXPECT_EQ(write(p, "hello world"), 0u);
     EXPECT_EQ(cpu.d[1], 11u);
-    EXPECT_EQ(host_file("nvr_save1"), "hello world");  // flushed after every write
+    EXPECT_EQ(host_file("nvr_save1"), "old contents");
 
     EXPECT_EQ(io(0x88, uint32_t(p), 6), 0u);
     EXPECT_EQ(read(p, 100), "world");
@@ -229,7 +236,6 @@ TEST_F(paths_fixture, nvram_files_live_in_the_saves_folder) {
     EXPECT_EQ(cpu.d[1], 0u);
     EXPECT_EQ(read(p, 5), "hello");
     EXPECT_EQ(write(p, "!"), 0u);  // a write right after a read
-    EXPECT_EQ(host_file("nvr_save1"), "hello!world");
 
     // Size, position and end of file.
     expect_size_and_position(p, 11, 6);
@@ -239,6 +245,8 @@ TEST_F(paths_fixture, nvram_files_live_in_the_saves_folder) {
     EXPECT_EQ(getstt(p, 6), 211u);
     EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
     EXPECT_EQ(os9_paths[p].type, uint32_t(PATH_FREE));
+    EXPECT_EQ(host_file("nvr_save1"), "hello!world");
+    EXPECT_EQ(fs::directory_iterator(saves.path)->path().filename(), "nvr_save1");  // no temporary left
 
     // Opening without the write bit reads; with it, updates in place; a missing file fails.
     p = open("/nvr/save1", 1);
@@ -295,6 +303,7 @@ TEST_F(paths_fixture, nvram_lines_end_after_a_carriage_return) {
     EXPECT_EQ(cpu.d[1], 2u);
     EXPECT_EQ(write(w, "", true), 0u);
     EXPECT_EQ(cpu.d[1], 0u);
+    EXPECT_EQ(io(0x8f, uint32_t(w)), 0u);
     EXPECT_EQ(host_file("nvr_out"), "x\r");
 }
 
@@ -306,15 +315,16 @@ TEST_F(paths_fixture, nvram_files_end_at_8192_bytes) {
     const std::string host = saves.path + "/nvr_big";
     EXPECT_EQ(io(0x88, uint32_t(p), 0x80000000u), 189u);  // 2 GB
     EXPECT_EQ(io(0x88, uint32_t(p), 8193), 189u);
-    EXPECT_EQ(fs::file_size(host), 0u);
+    expect_size_and_position(p, 0, 0);
     EXPECT_EQ(io(0x88, uint32_t(p), 8190), 0u);
     EXPECT_EQ(write(p, "abc"), 189u);
-    EXPECT_EQ(fs::file_size(host), 0u);
+    expect_size_and_position(p, 0, 8190);
     EXPECT_EQ(write(p, "ab\r", true), 189u);
     EXPECT_EQ(write(p, "a\rbcdef", true), 0u);  // the line ends inside
     EXPECT_EQ(cpu.d[1], 2u);
     EXPECT_EQ(write(p, "z"), 189u);  // at 8192 now
     EXPECT_EQ(io(0x88, uint32_t(p), 8192), 0u);
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
     EXPECT_EQ(fs::file_size(host), 8192u);
 }
 
@@ -331,15 +341,19 @@ TEST_F(paths_fixture, a_fifo_under_an_nvram_name_cannot_be_opened) {
 
 // A host write or flush that fails is the game's error: E$Full (189) for a full disk, E$Write
 // (245) for anything else, nothing counted as written, and the position where the write
-// began, so that the next write goes there (a flush fails after the bytes went out).
+// began, so that the next write goes there (a flush fails after the bytes went out). The
+// log names the file and the system's reason once; the created file does not replace the
+// old one, which the next open reads whole.
 TEST_F(paths_fixture, a_failed_host_write_is_reported_and_writes_from_the_same_place) {
-    struct row { const char* what; void (*fail)(); uint32_t error; const char* file; };
+    struct row { const char* what; void (*fail)(); uint32_t error; const char* seen; const char* reason; };
     const row rows[] = {
-        {"a full disk", [] { nvram_write_ops.write = half_written_disk_full; }, 189, "keep!"},
-        {"a device error", [] { nvram_write_ops.write = device_error; }, 245, "keep!"},
-        {"a failed flush", [] { nvram_write_ops.flush = failed_flush; }, 245, "keep!ost"},
+        {"a full disk", [] { nvram_write_ops.write = half_written_disk_full; }, 189, "keep!", "No space left on device"},
+        {"a device error", [] { nvram_write_ops.write = device_error; }, 245, "keep!", "Input/output error"},
+        {"a failed flush", [] { nvram_write_ops.flush = failed_flush; }, 245, "keep!ost", "Input/output error"},
     };
+    put_host_file("nvr_save", "the old record");
     for (const row& r : rows) {
+        log_capture log;
         int p = open("/nvr/save", 3, true);
         ASSERT_GE(p, 3);
         ASSERT_EQ(write(p, "keep"), 0u);
@@ -352,13 +366,19 @@ TEST_F(paths_fixture, a_failed_host_write_is_reported_and_writes_from_the_same_p
         EXPECT_EQ(getstt(p, 5), 0u);
         EXPECT_EQ(cpu.d[2], 4u) << r.what;
         EXPECT_EQ(write(p, "!"), 0u);
-        EXPECT_EQ(host_file("nvr_save"), r.file) << r.what;
+        EXPECT_EQ(io(0x88, uint32_t(p), 0), 0u);
+        EXPECT_EQ(read(p, 100), r.seen) << r.what;
         EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+        EXPECT_EQ(host_file("nvr_save"), "the old record") << r.what;
+        const std::string line = "NVRAM file " + saves.path + "/nvr_save: a write failed: " + r.reason;
+        EXPECT_EQ(log.count(line), 1) << r.what << "\n" << log.text();
     }
     // A file opened for reading takes no writes.
     int p = open("/nvr/save", 1);
     EXPECT_EQ(write(p, "x"), 245u);
-    EXPECT_EQ(host_file("nvr_save"), "keep!ost");
+    EXPECT_EQ(read(p, 100), "the old record");
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(saves.path), fs::directory_iterator()), 1);  // no temporary left
 }
 
 // The CSD the game finds its devices by: when its file cannot be written whole (no saves
@@ -495,6 +515,79 @@ TEST_F(paths_fixture, dup_shares_the_host_file_until_the_last_close) {
     // A dup of a console path is a console path of its own.
     ASSERT_EQ(io(0x82, 1), 0u);
     EXPECT_EQ(os9_paths[cpu.d[0]].type, uint32_t(PATH_CONSOLE));
+}
+
+// The game's save: I$Create of its record and one write of 62 bytes. However the program
+// ends in between, the host file holds either the old record or the new one, whole, and
+// the next start reads it.
+TEST_F(paths_fixture, a_created_file_replaces_the_old_one_whole_or_not_at_all) {
+    const std::string old_record(62, 'o'), new_record(62, 'n');
+    struct row { const char* what; void (*end)(); bool written; const char* file; };
+    const row rows[] = {
+        // A kill at the record's first write, as a kill -9 or a power cut would.
+        {"killed at the first write", [] { nvram_write_ops.write = [](const void*, size_t, FILE*) -> size_t { raise(SIGKILL); return 0; }; }, false, "old"},
+        {"killed after the write", [] { raise(SIGKILL); }, true, "old"},
+        {"ended with the path open", [] { std::exit(0); }, true, "new"},
+    };
+    for (const row& r : rows) {
+        put_host_file("nvr_bz_save", old_record);
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int p = open("/nvr/bz_save", 3, true);
+            if (!r.written) r.end();
+            if (p < 3 || write(p, new_record) != 0) _exit(3);
+            r.end();
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << r.what << " " << status;
+        EXPECT_EQ(host_file("nvr_bz_save"), std::string(r.file) == "old" ? old_record : new_record) << r.what;
+        // The next start clears what the killed run left and reads the record.
+        remove_stale_replacements(saves_dir);
+        EXPECT_TRUE(saves.hidden().empty()) << r.what;
+        int p = open("/nvr/bz_save", 1);
+        EXPECT_EQ(read(p, 100), host_file("nvr_bz_save")) << r.what;
+        EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    }
+}
+
+// While a created file is on its way the guest sees it as if it stood under its name: other
+// opens of the name, the free-NVRAM sum, a snapshot restore (run-ahead restores one every
+// field) and a delete; a restore that no longer holds the path puts the file in place.
+TEST_F(paths_fixture, a_created_file_on_its_way_is_the_file_the_guest_sees) {
+    put_host_file("nvr_rec", std::string(100, 'o'));
+    int nvr = open("/nvr");
+    std::vector<uint8_t> before = save_section(os9_serialize);
+    int p = open("/nvr/rec", 3, true);
+    ASSERT_EQ(write(p, "abc"), 0u);
+    EXPECT_EQ(getstt(nvr, 0x43), 0u);
+    EXPECT_EQ(cpu.d[2], 8192u - 3 - 64);
+    int q = open("/nvr/rec", 1);
+    EXPECT_EQ(read(q, 100), "abc");
+    EXPECT_EQ(io(0x8f, uint32_t(q)), 0u);
+    EXPECT_EQ(host_file("nvr_rec"), std::string(100, 'o'));
+
+    std::vector<uint8_t> during = save_section(os9_serialize);
+    ASSERT_EQ(write(p, "def"), 0u);
+    ASSERT_EQ(load_section(os9_serialize, during), 0);
+    expect_size_and_position(p, 6, 3);
+    EXPECT_EQ(read(p, 100), "def");
+    EXPECT_EQ(host_file("nvr_rec"), std::string(100, 'o'));
+    ASSERT_EQ(load_section(os9_serialize, before), 0);
+    EXPECT_EQ(os9_paths[p].type, uint32_t(PATH_FREE));
+    EXPECT_EQ(host_file("nvr_rec"), "abcdef");
+
+    // Deleted while it is written, the name stays gone after the close.
+    p = open("/nvr/rec", 3, true);
+    ASSERT_EQ(write(p, "new"), 0u);
+    poke_string(NAME, "/nvr/rec");
+    EXPECT_EQ(io(0x87, 0, 0, NAME), 0u);
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    EXPECT_FALSE(fs::exists(saves.path + "/nvr_rec"));
+    EXPECT_TRUE(saves.hidden().empty());
 }
 
 TEST_F(paths_fixture, calls_outside_the_path_table_are_unknown) {

@@ -2,7 +2,10 @@
 // and an interpreted guest program that counts and sleeps, driven by the real run loop.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +16,7 @@
 #include "cdi/cdfm.h"
 #include "cdi/device_hooks.h"
 #include "cdi/video.h"
-#include "host/file_replace.h"
+#include "runtime/file_replace.h"
 #include "host/frontend.h"
 #include "host/osd.h"
 #include "app/machine.h"
@@ -339,14 +342,21 @@ TEST(QuickSave, AFailedWriteKeepsThePreviousSave) {
     handle_pending_actions();
     std::vector<uint8_t> old_save = read_all(m.slot_file(1));
     ASSERT_FALSE(old_save.empty());
-    // A folder where the temporary file would go makes the write fail.
-    std::string blocker = m.slot_file(1) + ".tmp";
-    ASSERT_EQ(std::system(("mkdir -p '" + blocker + "'").c_str()), 0);
+    // A file-size limit below a save's size makes the system refuse the write itself.
+    struct rlimit was;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    struct rlimit small = was;
+    small.rlim_cur = 4096;
+    void (*was_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     m.fields(2);
     request_action(action_save);
     handle_pending_actions();
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, was_handler);
     EXPECT_STREQ(osd_message.text, "Slot 1: save failed");
     EXPECT_EQ(read_all(m.slot_file(1)), old_save);
+    EXPECT_TRUE(m.dir.hidden().empty());
 }
 
 TEST(QuickSave, AFailedStepOfTheReplacementKeepsThePreviousSave) {
@@ -369,7 +379,7 @@ TEST(QuickSave, AFailedStepOfTheReplacementKeepsThePreviousSave) {
         file_replace_reset();
         EXPECT_STREQ(osd_message.text, "Slot 1: save failed") << r.what;
         EXPECT_EQ(read_all(m.slot_file(1)), old_save) << r.what;
-        EXPECT_FALSE(std::filesystem::exists(m.slot_file(1) + ".tmp")) << r.what;
+        EXPECT_TRUE(m.dir.hidden().empty()) << r.what;
     }
 }
 

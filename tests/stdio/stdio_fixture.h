@@ -215,8 +215,14 @@ inline void prepare_streams(const bztest::temp_dir& saves) {
     bztest::call_c(IOBINIT);
 }
 
+// The NVRAM file as the guest sees it: one being created is read where it is written, beside
+// its host file, until its path closes.
 inline std::string host_file(const bztest::temp_dir& saves, const std::string& name) {
-    std::ifstream in(saves.path + "/nvr_" + name, std::ios::binary);
+    std::string path = saves.path + "/nvr_" + name;
+    const std::string on_its_way = ".nvr_" + name + ".";
+    for (const auto& e : std::filesystem::directory_iterator(saves.path))
+        if (e.path().filename().string().rfind(on_its_way, 0) == 0) path = e.path().string();
+    std::ifstream in(path, std::ios::binary);
     if (!in) return "<none>";
     std::stringstream s;
     s << in.rdbuf();

@@ -13,6 +13,13 @@ struct log_capture {
     // Everything logged so far.
     std::string text() const;
     bool contains(const std::string& s) const { return text().find(s) != std::string::npos; }
+    // How many times s was logged.
+    int count(const std::string& s) const {
+        const std::string t = text();
+        int n = 0;
+        for (size_t at = t.find(s); at != std::string::npos; at = t.find(s, at + s.size())) n++;
+        return n;
+    }
 };
 
 }  // namespace bztest

@@ -35,4 +35,13 @@ std::string temp_dir::dir(const std::string& rel) const {
     return p.string();
 }
 
+std::vector<std::string> temp_dir::hidden() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path)) {
+        std::string name = e.path().filename().string();
+        if (name[0] == '.') names.push_back(name);
+    }
+    return names;
+}
+
 }  // namespace bztest

@@ -1,6 +1,7 @@
 // A fresh folder under the system's temporary folder, removed with everything in it.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace bztest {
 
@@ -14,6 +15,8 @@ struct temp_dir {
     std::string file(const std::string& rel) const;
     // Creates the folder path + "/" + rel (and its parents) and returns its path.
     std::string dir(const std::string& rel) const;
+    // The names in the folder that begin with '.', as replaced files' temporaries do.
+    std::vector<std::string> hidden() const;
 };
 
 }  // namespace bztest

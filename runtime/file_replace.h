@@ -1,0 +1,40 @@
+// Replacing a whole file so that a complete copy stands under its name at every moment:
+// the new bytes go to a temporary file beside it, reach the disk, and the temporary file
+// then takes the name in one step. Any failure keeps the old file.
+//
+// Each temporary file is made by one process alone (".<name>.<pid>-<n>.tmp", created
+// exclusively), so two copies of the program on one folder never write into each other's;
+// what a killed run leaves is removed once its process is gone.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// The steps that can fail. Tests swap entries for a full disk or a refused rename.
+struct file_replace_calls {
+    // Writes size bytes; returns how many were written.
+    size_t (*write)(const void* data, size_t size, FILE* f);
+    // Flushes the stream and the system's buffers to the disk; 0 or -1.
+    int (*flush_to_disk)(FILE* f);
+    // Moves from over to, replacing to in one step; 0 or -1.
+    int (*replace)(const char* from, const char* to);
+};
+extern file_replace_calls file_replace_ops;
+// Puts the system's own calls back.
+void file_replace_reset();
+
+// Writes the bytes to a temporary file beside path (in text mode when text is set),
+// flushes them to the disk and moves that file over path. 0; or -1 with path as it was
+// and no temporary file.
+int replace_file(const char* path, const void* data, size_t size, bool text = false);
+
+// A new temporary file for replacing path, opened for update ("w+b"), its name in temp.
+// Null when none can be made.
+FILE* create_replacement(const char* path, std::string* temp);
+// Flushes the finished temporary file to the disk and moves it over path. 0; or -1 with
+// path as it was, the temporary file removed and errno telling why (0 when unknown).
+int commit_replacement(const char* temp, const char* path);
+
+// Removes the temporary files that ended processes left in folder: those for the file
+// name when it is given (and the older fixed "<name>.tmp"), else those for any name.
+void remove_stale_replacements(const char* folder, const char* name = nullptr);
