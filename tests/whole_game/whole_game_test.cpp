@@ -439,6 +439,9 @@ TEST(WholeGame, SaveRunAndReadBackRunFromBootToExit) {
     auto standard = std::async(std::launch::async, [] { return both_runs("brimblezorbo", "runs_std", "", true); });
     auto interpolated = std::async(std::launch::async,
                                    [] { return both_runs("brimblezorbo-hd", "runs_interp", " --interpolate 1", false); });
+    // Run-ahead restores a snapshot every field while the save record is written.
+    auto ahead_0 = std::async(std::launch::async, [] { return both_runs("brimblezorbo-hd", "runs_ahead0", " --runahead 0", false); });
+    auto ahead_3 = std::async(std::launch::async, [] { return both_runs("brimblezorbo-hd", "runs_ahead3", " --runahead 3", false); });
     const auto [one, two] = both_runs("brimblezorbo-hd", "runs", "", true);
 
     // Run 1.
@@ -516,6 +519,15 @@ TEST(WholeGame, SaveRunAndReadBackRunFromBootToExit) {
         EXPECT_EQ(in->status, hd->status);
         EXPECT_EQ(in->save_file, hd->save_file);
         EXPECT_TRUE(in->sound == hd->sound) << "the interpolated program's sound differs";
+    }
+    // Run-ahead 0 and 3 beside the default 1: the same status, file and sound.
+    for (auto* ahead : {&ahead_0, &ahead_3}) {
+        const auto [a_one, a_two] = ahead->get();
+        for (const auto& [hd, a] : {std::pair{&one, &a_one}, std::pair{&two, &a_two}}) {
+            EXPECT_EQ(a->status, hd->status);
+            EXPECT_EQ(a->save_file, hd->save_file);
+            EXPECT_TRUE(a->sound == hd->sound) << "the sound differs with other run-ahead";
+        }
     }
 }
 
