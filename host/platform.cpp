@@ -1,8 +1,28 @@
 #include "host/platform.h"
 
+#include <cctype>
+#include <string>
+
 #include "runtime/options.h"
 
 const platform_backend* platform_override;
+int gpu_software_allowed;
+
+bool is_software_renderer(const char* name, unsigned vendor_id, unsigned device_id) {
+    // What Windows gives a machine without a graphics driver.
+    if (vendor_id == 0x1414 && device_id == 0x8c) return true;
+    if (!name) return false;
+    // Also inside the names of layers over them (zink, virgl, D3D12 on the basic render driver).
+    static const char* const rasterizers[] = {
+        "llvmpipe", "softpipe", "swrast", "software rasterizer", "software renderer",
+        "gdi generic", "swiftshader", "basic render driver",
+    };
+    std::string lower(name);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* r : rasterizers)
+        if (lower.find(r) != std::string::npos) return true;
+    return false;
+}
 
 const platform_backend& platform() {
     if (platform_override) return *platform_override;

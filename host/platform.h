@@ -49,7 +49,7 @@ static_assert(sizeof(present_constants) == 64);
 // Why the GPU presenter could not start.
 enum gpu_init_failure {
     gpu_init_ok = 0,
-    gpu_init_no_device,      // no device or swap chain: error holds the system's code
+    gpu_init_no_device,      // no device or swap chain, or a software rasterizer: error holds the code
     gpu_init_shader,         // a shader stage did not compile: message holds the compiler's text
     gpu_init_other,          // any other step; nothing is logged
 };
@@ -58,6 +58,18 @@ struct gpu_init_result {
     unsigned long error;
     char message[512];       // empty when the compiler gave none
 };
+
+// A software rasterizer is no device for the presenter: the shader over a large window
+// costs the CPU far more than a field's time, where the plain stretch keeps the pace.
+// Its error is the system's code for a device that cannot do what is asked.
+constexpr unsigned long gpu_error_software_device = 0x887a0004;
+
+// Whether a device is a software rasterizer, by the name its API gives (GL_RENDERER, the
+// DXGI adapter description; null when unknown) or, where known, its PCI ids (else 0).
+bool is_software_renderer(const char* name, unsigned vendor_id = 0, unsigned device_id = 0);
+
+// Set only by tests that must draw the shader on a software rasterizer.
+extern int gpu_software_allowed;
 
 // Gamepad state in the layout of the first connected controller: XInput's button bits
 // (d-pad 0x000F, Start 0x0010, A 0x1000, B 0x2000, X 0x4000, Y 0x8000) and the left

@@ -55,6 +55,42 @@ TEST(backend, headless_backend_has_no_devices) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Caption] text\n");
 }
 
+TEST(backend, software_rasterizers_are_told_from_graphics_cards) {
+    struct row {
+        const char* name;
+        unsigned vendor, device;
+        bool software;
+    } rows[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 0, 0, true},
+        {"softpipe", 0, 0, true},
+        {"Mesa DRI swrast", 0, 0, true},
+        {"Software Rasterizer", 0, 0, true},
+        {"Apple Software Renderer", 0, 0, true},
+        {"GDI Generic", 0, 0, true},
+        {"Google SwiftShader", 0, 0, true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", 0, 0, true},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", 0, 0, true},
+        {"virgl (llvmpipe (LLVM 15.0.6, 256 bits))", 0, 0, true},  // the host draws on its CPU
+        {"D3D12 (Microsoft Basic Render Driver)", 0, 0, true},
+        {"Microsoft Basic Render Driver", 0x1414, 0x8c, true},
+        {"", 0x1414, 0x8c, true},  // by its ids alone
+        {nullptr, 0x1414, 0x8c, true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 0, 0, false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", 0x10de, 0x2503, false},
+        {"AMD Radeon RX 6800 (navi21, LLVM 15.0.6, DRM 3.49, 6.1.0)", 0, 0, false},
+        {"virgl", 0, 0, false},
+        {"virgl (Mesa Intel(R) UHD Graphics 620 (KBL GT2))", 0, 0, false},
+        {"SVGA3D; build: RELEASE; LLVM;", 0, 0, false},
+        {"D3D12 (Intel(R) UHD Graphics 620)", 0, 0, false},
+        {"Microsoft Hyper-V Video", 0x1414, 0x5353, false},
+        {"Apple M1", 0, 0, false},
+        {nullptr, 0, 0, false},  // nothing known: not held against the device
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(is_software_renderer(r.name, r.vendor, r.device), r.software)
+            << (r.name ? r.name : "(no name)") << " " << std::hex << r.vendor << ":" << r.device;
+}
+
 TEST(backend, headless_run_shows_nothing) {
     machine_reset();
     headless = 1;

@@ -1,5 +1,6 @@
 // The GPU presenter on OpenGL 3.3 core: one shader (present.glsl), a mipmapped frame
-// texture read through a linear and a point sampler, a 64-byte uniform block.
+// texture read through a linear and a point sampler, a 64-byte uniform block. A context
+// on a software rasterizer counts as no device.
 #include <GL/glcorearb.h>
 
 #include <cstdio>
@@ -36,7 +37,8 @@ namespace {
     X(PFNGLSAMPLERPARAMETERFPROC, glSamplerParameterf) X(PFNGLBINDSAMPLERPROC, glBindSampler) \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays) X(PFNGLPIXELSTOREIPROC, glPixelStorei)             \
     X(PFNGLREADPIXELSPROC, glReadPixels) X(PFNGLREADBUFFERPROC, glReadBuffer)               \
-    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer) X(PFNGLFINISHPROC, glFinish)
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer) X(PFNGLFINISHPROC, glFinish)             \
+    X(PFNGLGETSTRINGPROC, glGetString)
 
 #define BZ_GL_DECLARE(type, name) type name;
 BZ_GL_FUNCTIONS(BZ_GL_DECLARE)
@@ -80,8 +82,9 @@ void make_sampler(GLuint s, GLint min_filter, GLint mag_filter) {
     glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, 3.402823466e38f);
 }
 
-int fail_init(gpu_init_result* r, gpu_init_failure kind) {
+int fail_init(gpu_init_result* r, gpu_init_failure kind, unsigned long error = 0) {
     r->failure = kind;
+    r->error = error;
     gl_shutdown();
     return -1;
 }
@@ -94,6 +97,9 @@ int gl_init(gpu_init_result* r) {
     context = SDL_GL_CreateContext(sdl_window);
     if (!context || SDL_GL_MakeCurrent(sdl_window, context) != 0 || !load_functions())
         return fail_init(r, gpu_init_no_device);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!gpu_software_allowed && is_software_renderer(renderer))
+        return fail_init(r, gpu_init_no_device, gpu_error_software_device);
     SDL_GL_SetSwapInterval(0);
 
     GLuint vs = compile_stage(GL_VERTEX_SHADER, "#define BZ_VERTEX 1\n", r->message, sizeof r->message);

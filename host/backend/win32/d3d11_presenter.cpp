@@ -1,7 +1,8 @@
 // The GPU presenter on Direct3D 11: a DXGI swap chain on the window (flip-discard with two
 // buffers, else one discard buffer), the HLSL source of present.hlsl compiled at start-up,
 // a mipmapped frame texture read through a linear and a point sampler, a 64-byte
-// constant buffer, and screenshots through a CPU-readable staging copy.
+// constant buffer, and screenshots through a CPU-readable staging copy. An adapter that
+// draws on the CPU counts as no device.
 #include <d3d11.h>
 #include <d3dcompiler.h>
 #include <dxgi.h>
@@ -140,19 +141,34 @@ int d3d11_init(gpu_init_result* r) {
     }
     if (FAILED(hr)) return fail_init(r, gpu_init_no_device, (unsigned long)hr);
 
-    // The front end switches fullscreen itself: DXGI leaves the window and Alt+Enter alone.
+    IDXGIAdapter* adapter = nullptr;
     IDXGIDevice* dxgi_device = nullptr;
     if (SUCCEEDED(device->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgi_device)))) {
-        IDXGIAdapter* adapter = nullptr;
-        if (SUCCEEDED(dxgi_device->GetParent(__uuidof(IDXGIAdapter), reinterpret_cast<void**>(&adapter)))) {
-            IDXGIFactory* factory = nullptr;
-            if (SUCCEEDED(adapter->GetParent(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&factory)))) {
-                factory->MakeWindowAssociation(win32_window, DXGI_MWA_NO_WINDOW_CHANGES | DXGI_MWA_NO_ALT_ENTER);
-                factory->Release();
-            }
-            adapter->Release();
-        }
+        dxgi_device->GetParent(__uuidof(IDXGIAdapter), reinterpret_cast<void**>(&adapter));
         dxgi_device->Release();
+    }
+    // A machine without a graphics driver gets a hardware device all the same: the basic
+    // render driver, which draws on the CPU.
+    DXGI_ADAPTER_DESC desc{};
+    if (adapter && !gpu_software_allowed && SUCCEEDED(adapter->GetDesc(&desc))) {
+        char name[128];
+        size_t n = 0;
+        for (; n + 1 < sizeof name && desc.Description[n]; n++)
+            name[n] = desc.Description[n] < 0x80 ? char(desc.Description[n]) : '?';
+        name[n] = 0;
+        if (is_software_renderer(name, desc.VendorId, desc.DeviceId)) {
+            adapter->Release();
+            return fail_init(r, gpu_init_no_device, gpu_error_software_device);
+        }
+    }
+    // The front end switches fullscreen itself: DXGI leaves the window and Alt+Enter alone.
+    if (adapter) {
+        IDXGIFactory* factory = nullptr;
+        if (SUCCEEDED(adapter->GetParent(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&factory)))) {
+            factory->MakeWindowAssociation(win32_window, DXGI_MWA_NO_WINDOW_CHANGES | DXGI_MWA_NO_ALT_ENTER);
+            factory->Release();
+        }
+        adapter->Release();
     }
 
     if (make_target_view() != 0) return fail_init(r, gpu_init_other);

@@ -1,6 +1,8 @@
 // The SDL2 backend in a real window (run under Xvfb by scripts/extra-tests/host-window.sh):
 // known frames through every filter and aspect mode, read back and compared with a CPU
-// reference of the shader's formulas; the F12 screenshot; the plain presenter.
+// reference of the shader's formulas; the F12 screenshot; the plain presenter, also as
+// what a software rasterizer gets.
+#include <GL/glcorearb.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,14 +246,28 @@ uint32_t surface_pixel(const SDL_Surface* surface, int x, int y) {
     return v & 0xFFFFFF;
 }
 
+// A 400 x 200 window after a present of a flat frame by the plain presenter: a 266 x 200
+// picture from x = 67, black bars.
+void expect_plain_picture(uint32_t colour) {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
+    ASSERT_NE(surface, nullptr);
+    auto pixel = [&](int x, int y) { return surface_pixel(surface, x, y); };
+    EXPECT_EQ(pixel(200, 100), colour);
+    EXPECT_EQ(pixel(20, 100), 0u);
+    EXPECT_EQ(pixel(390, 100), 0u);
+}
+
 class window_fixture : public ::testing::Test {
 protected:
     virtual bool wants_dummy_driver() const { return false; }
+    // Xvfb's OpenGL is a software rasterizer: the shader is drawn there only on request.
+    virtual bool allows_software_renderer() const { return true; }
     std::filesystem::path dir;
 
     void SetUp() override {
         dir = start_front_end();
         turbo = 1;
+        gpu_software_allowed = allows_software_renderer();
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         bool dummy = driver && std::strcmp(driver, "dummy") == 0;
         if (dummy != wants_dummy_driver()) GTEST_SKIP() << "runs with SDL_VIDEODRIVER=dummy only, and only then";
@@ -259,6 +275,7 @@ protected:
             GTEST_SKIP() << "no X display to open a window on";
     }
     void TearDown() override {
+        gpu_software_allowed = 0;
         sdl_window_destroy();
         log_close();
         // BZ_KEEP_SHOTS=folder keeps the pictures for a look by eye.
@@ -416,11 +433,7 @@ TEST_F(gl_window, a_failed_present_hands_the_same_window_to_the_plain_presenter)
     EXPECT_EQ(gpu_active, 0);
     EXPECT_NE(log_text().find("GPU present failed; falling back to GDI"), std::string::npos);
     EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
-    SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
-    ASSERT_NE(surface, nullptr);
-    auto pixel = [&](int x, int y) { return surface_pixel(surface, x, y); };
-    EXPECT_EQ(pixel(200, 100), 0x336699u);
-    EXPECT_EQ(pixel(20, 100), 0u);
+    expect_plain_picture(0x336699);
 }
 
 using plain_window = window_fixture;
@@ -475,13 +488,45 @@ TEST_F(no_gl_window, a_context_that_cannot_be_made_gives_the_plain_presenter) {
     EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
     std::vector<uint32_t> frame(size_t(TW) * TH, 0x336699);
     present_frame(frame.data(), TW, TH);
-    SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
-    ASSERT_NE(surface, nullptr);
-    auto pixel = [&](int x, int y) { return surface_pixel(surface, x, y); };
-    // 400 x 200: a 266 x 200 picture from x = 67.
-    EXPECT_EQ(pixel(200, 100), 0x336699u);
-    EXPECT_EQ(pixel(20, 100), 0u);
-    EXPECT_EQ(pixel(390, 100), 0u);
+    expect_plain_picture(0x336699);
+}
+
+// What a player gets on a machine without graphics acceleration: the window's OpenGL is a
+// software rasterizer, so the plain presenter takes over at start-up.
+class software_window : public window_fixture {
+protected:
+    bool allows_software_renderer() const override { return false; }
+};
+
+// GL_RENDERER of a context of the kind the presenter asks for, "" without one.
+std::string renderer_here() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    auto gl_get_string = c ? reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+    const GLubyte* name = gl_get_string ? gl_get_string(GL_RENDERER) : nullptr;
+    std::string out = name ? reinterpret_cast<const char*>(name) : "";
+    if (c) SDL_GL_DeleteContext(c);
+    if (w) SDL_DestroyWindow(w);
+    return out;
+}
+
+TEST_F(software_window, a_software_rasterizer_gives_the_plain_presenter) {
+    std::string renderer = renderer_here();
+    if (renderer.find("llvmpipe") == std::string::npos)
+        GTEST_SKIP() << "the display's OpenGL is not Mesa's llvmpipe but \"" << renderer << "\"";
+    apply_display_option("--size", "400x200");
+    ASSERT_EQ(window_create(), 0);
+    EXPECT_EQ(gpu_active, 0);
+    std::string log = log_text();
+    EXPECT_NE(log.find("Direct3D 11 unavailable (887a0004); using GDI\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("renderer:"), std::string::npos) << log;
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
+    std::vector<uint32_t> frame(size_t(TW) * TH, 0x336699);
+    present_frame(frame.data(), TW, TH);
+    expect_plain_picture(0x336699);
 }
 
 }  // namespace

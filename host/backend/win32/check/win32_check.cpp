@@ -243,6 +243,7 @@ void window_checks() {
     size_request_height = 480;
     display_settings.aspect_mode = 2;
     display_settings.filter = filter_count() - 1;
+    gpu_software_allowed = 1;  // the pipeline is checked on whatever device draws it
     check(window_create() == 0 && window_open, "window_create opens a window");
     if (!window_open) return;
     int W, H;
