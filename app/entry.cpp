@@ -16,6 +16,7 @@
 #include "host/frontend.h"
 #include "host/platform.h"
 #include "host/quicksave.h"
+#include "host/system_signals.h"
 #include "host/update.h"
 #include "os9/os9.h"
 #include "runtime/cpu.h"
@@ -79,6 +80,7 @@ int choose_startup_disc(const char* disc_arg, char* out, unsigned size) {
 }
 
 int host_main(int argc, char** argv) {
+    watch_system_close_requests();
     machine_connect();
     startup_options opts;
     option_actions actions;

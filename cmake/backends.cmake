@@ -4,7 +4,8 @@
 # development files are there (BZ_SDL2=OFF leaves it out). platform() picks one at run time ("--headless").
 option(BZ_SDL2 "Build the SDL2 + OpenGL backend when SDL2 is found" ON)
 
-target_sources(bz_host PRIVATE ${CMAKE_SOURCE_DIR}/host/backend/headless/headless_backend.cpp)
+target_sources(bz_host PRIVATE ${CMAKE_SOURCE_DIR}/host/backend/headless/headless_backend.cpp
+                              ${CMAKE_SOURCE_DIR}/host/backend/system_signals.cpp)
 
 if(BZ_SDL2 AND NOT WIN32)
   find_package(SDL2 QUIET)

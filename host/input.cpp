@@ -4,6 +4,7 @@
 
 #include "host/frontend.h"
 #include "host/quicksave.h"
+#include "host/system_signals.h"
 #include "host/window.h"
 #include "runtime/log.h"
 #include "runtime/numbers.h"
@@ -101,7 +102,9 @@ void poll_input() {
         random_input_step(&input_state.dx, &input_state.dy, &input_state.button1, &input_state.button2);
     apply_script();
 
-    if (quit_requested) {
+    const char* from_system = system_close_request();
+    if (quit_requested || from_system) {
+        if (from_system) log_msg(1, "%s received", from_system);
         log_msg(1, "quit requested");
         std::exit(0);
     }

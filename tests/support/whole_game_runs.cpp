@@ -1,6 +1,7 @@
 #include "tests/support/whole_game_runs.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -214,6 +215,17 @@ int run_folder::run(const std::string& options) const {
             return status;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+int run_folder::start(const std::string& options) const {
+    std::string cmd = "cd '" + dir.string() + "' && TZ=UTC exec '" + program.string() + "' " + options +
+                      " disc/game.cue >'" + (dir / "stdout.txt").string() + "' 2>&1";
+    pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return int(child);
 }
 
 std::string run_folder::log() const { return read_text(dir / "saves" / "recomp.log"); }

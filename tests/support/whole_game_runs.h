@@ -37,6 +37,8 @@ struct run_folder {
                const std::string& exe, const std::vector<uint8_t>& opening_block, bool keep_saves = false);
     // Runs the program with TZ=UTC on the disc's cue sheet; its exit status (-1: no exit).
     int run(const std::string& options) const;
+    // Starts such a run without waiting for it: the program's process id.
+    int start(const std::string& options) const;
     std::string log() const;
     // The number of the last frame dumped, 0 when none; removing the dumps before a run.
     long last_dump() const;
