@@ -37,6 +37,15 @@ inline void close_conv() {
     bz::movem_load(cpu.a[5] - 4 - 20, uint16_t(CONV_SAVES & ~1u));
     bz::unlk(5);
 }
+// move.l prec(a6),d0 ; clr.b skip(a2,d0.l): ends the digits at the significant-digit limit
+// asked of _T$DtoA (the precision + skip). When rounding carries into a new leading digit,
+// or the first digit comes out as 10, _T$DtoA gives a digit or two more: 1 and zeros, with
+// the carry already in its decimal exponent. The guest's code laid out every digit (%.3e of
+// 999999.6 was 1.0000e+06); this cut is a mend of it.
+inline void cut_to_limit(uint32_t skip) {
+    cpu.d[0] = alu_logic<32>(guest_rl(st(PREC)));
+    guest_wb(cpu.a[2] + cpu.d[0] + skip, alu_logic<8>(0));
+}
 // lea buf(a6),a0 ; sub.l a0,d0: the length of the text.
 inline void length_from_buf() {
     cpu.a[0] = st(BUF);
@@ -225,7 +234,7 @@ BZ_ROUTINE(_pf_exponent, "_pf_exponent", PF_EXPONENT_LABELS) {
 // the first, then the exponent.
 #define PF_CONV_E_LABELS(X) \
     X(start, 0x1187b6) X(after_check, 0x1187c6) X(after_sign, 0x1187cc) X(after_dtoa, 0x1187ec) \
-    X(after_point, 0x1187fc) X(after_exp, 0x118804)
+    X(after_point, 0x118804) X(after_exp, 0x11880c)
 BZ_ROUTINE(_pf_conv_e, "_pf_conv_e", PF_CONV_E_LABELS) {
     BZ_ENTRY(PF_CONV_E_LABELS);
     BZ_LABEL(start, 4);  // link a5,#-4 ; movem.l d0-d1/d4/a0/a2-a3,-(a7) ; move.l #-88,d0 ; bsr _stkchec
@@ -240,10 +249,12 @@ BZ_ROUTINE(_pf_conv_e, "_pf_conv_e", PF_CONV_E_LABELS) {
     cpu.a[2] = cpu.d[0];
     push_dtoa_args(guest_rl(st(PREC)) + 1, 0x7fff);
     BZ_CALL(_pf_dtoa, PF_DTOA, after_dtoa);
-    // lea 16(a7),a7 ; move.l d0,d4 ; lea 1(a2),a0 ; move.l a0,d0 ; bsr _pf_insert_point
-    BZ_LABEL(after_dtoa, 5);
+    // lea 16(a7),a7 ; move.l d0,d4 ; move.l prec(a6),d0 ; clr.b 1(a2,d0.l) ; lea 1(a2),a0 ;
+    // move.l a0,d0 ; bsr _pf_insert_point
+    BZ_LABEL(after_dtoa, 7);
     cpu.a[7] += 16;
     cpu.d[4] = alu_logic<32>(cpu.d[0]);
+    cut_to_limit(1);
     cpu.a[0] = cpu.a[2] + 1;
     cpu.d[0] = alu_logic<32>(cpu.a[0]);
     BZ_CALL(_pf_insert_point, INSERT_POINT, after_point);
@@ -293,10 +304,10 @@ BZ_ROUTINE(_pf_conv_f, "_pf_conv_f", PF_CONV_F_LABELS) {
 // zeros go unless the alternate form keeps them.
 #define PF_CONV_G_LABELS(X) \
     X(start, 0x11886c) X(after_check, 0x11887c) X(after_sign, 0x118882) X(prec_one, 0x11888a) \
-    X(convert, 0x118890) X(convert_call, 0x11889c) X(after_dtoa, 0x1188a8) X(low_test, 0x1188b0) \
-    X(range_test, 0x1188b8) X(exp_style, 0x1188be) X(after_exp_point, 0x1188c8) X(exp_prec, 0x1188ce) \
-    X(exp_strip, 0x1188d4) X(exponent, 0x1188d8) X(after_exponent, 0x1188de) X(fixed_style, 0x1188e0) \
-    X(after_layout, 0x1188ea) X(fixed_strip, 0x1188f0) X(result, 0x1188f4) X(exit, 0x1188fa)
+    X(convert, 0x118890) X(convert_call, 0x11889c) X(after_dtoa, 0x1188a8) X(low_test, 0x1188b8) \
+    X(range_test, 0x1188c0) X(exp_style, 0x1188c6) X(after_exp_point, 0x1188d0) X(exp_prec, 0x1188d6) \
+    X(exp_strip, 0x1188dc) X(exponent, 0x1188e0) X(after_exponent, 0x1188e6) X(fixed_style, 0x1188e8) \
+    X(after_layout, 0x1188f2) X(fixed_strip, 0x1188f8) X(result, 0x1188fc) X(exit, 0x118902)
 BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
     // a2 digits, d4 the first digit's exponent.
     BZ_ENTRY(PF_CONV_G_LABELS);
@@ -317,9 +328,11 @@ BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
     push_dtoa_args(guest_rl(st(PREC)), 0x7fff);
     BZ_LABEL(convert_call, 3);  // move.l dval(a6),d0 ; move.l dval+4(a6),d1 ; bsr _pf_dtoa
     BZ_CALL(_pf_dtoa, PF_DTOA, after_dtoa);
-    BZ_LABEL(after_dtoa, 3);  // lea 16(a7),a7 ; move.l d0,d4 ; subq.l #1,d4
+    // lea 16(a7),a7 ; move.l d0,d4 ; subq.l #1,d4 ; move.l prec(a6),d0 ; clr.b 0(a2,d0.l)
+    BZ_LABEL(after_dtoa, 5);
     cpu.a[7] += 16;
     cpu.d[4] = alu_sub<32>(cpu.d[0], 1);
+    cut_to_limit(0);
     BZ_LABEL(low_test, 2);  // cmpi.l #-4,d4 ; blt.s exp_style
     alu_cmp<32>(cpu.d[4], uint32_t(-4));
     if (cc_lt()) goto exp_style;

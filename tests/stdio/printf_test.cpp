@@ -1,6 +1,8 @@
 // Formatted output: a table of sprintf formats and flags, the floating-point conversions,
 // printf's register slot, stream output with its error result, and padding wider than the
 // text buffer.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tests/stdio/stdio_fixture.h"
@@ -184,6 +186,90 @@ TEST(Printf, FixedValuesBelowThePrecisionAreZerosOnly) {
         }
         expect_kept(GAME);
     });
+}
+
+// Rounding that carries into a new leading digit (9.96 at two digits is 10): the text holds
+// the digits the precision asks for and the exponent after the carry, at every precision
+// from 0 to 17, for values just below and just above each carry. The host's printf is the
+// reference but for the rows where this printf's own rules differ, which say why.
+TEST(Printf, CarriesKeepThePrecisionsDigits) {
+    saves_guard saves;
+    struct row {
+        std::string format;
+        double value;
+        std::string want;
+    };
+    std::vector<row> rows;
+    auto as_host = [&](const std::string& format, double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, format.c_str(), v);
+        std::string want = text;
+        if (format == "%.0e") want.insert(1, ".");  // here the point follows the first digit even alone
+        rows.push_back({format, v, want});
+    };
+    // 0.99...9d x 10^k with n nines: at n significant digits it carries into 10^k when d is 6
+    // and stays below when d is 4.
+    auto nines = [](int n, char d, int k) {
+        std::string text = "0." + std::string(size_t(n), '9') + d + "e" + std::to_string(k);
+        return std::strtod(text.c_str(), nullptr);
+    };
+    // _T$DtoA's scaling takes the double below 10^-5 for 10^-5 exactly, so its digits carry at
+    // every precision; from 16 significant digits on the host's exact digits no longer do.
+    const double below_1e_minus_5 = std::nextafter(1e-5, 0.0);
+    for (int p = 0; p <= 17; p++) {
+        const std::string prec = std::to_string(p), e = "%." + prec + "e", g = "%." + prec + "g",
+                          alt_g = "%#." + prec + "g";
+        const int e_digits = p + 1, g_digits = std::max(p, 1);
+        // A double comes close enough to a power of ten to carry at 15 significant digits at most.
+        for (char d : {'4', '6'}) {
+            if (e_digits <= 15)
+                for (int k : {1, 6, -3}) as_host(e, nines(e_digits, d, k));
+            if (g_digits <= 15) {
+                for (int k : {-1, g_digits}) as_host(g, nines(g_digits, d, k));  // fixed; fixed to exponential
+                for (int k : {-1, -5}) as_host(alt_g, nines(g_digits, d, k));    // fixed below 1; exponential
+            }
+        }
+        // Between 1 and 10 _T$DtoA's digits are exact: the double below 10 carries up to 15 digits.
+        as_host(e, std::nextafter(10.0, 0.0));
+        as_host(g, std::nextafter(10.0, 0.0));
+        if (e_digits <= 15) {
+            as_host(e, below_1e_minus_5);
+        } else {
+            rows.push_back({e, below_1e_minus_5, "1." + std::string(size_t(p), '0') + "e-05"});
+        }
+        if (g_digits <= 15) {
+            as_host(g, below_1e_minus_5);
+            as_host(alt_g, below_1e_minus_5);
+        } else {
+            rows.push_back({g, below_1e_minus_5, "1e-05"});
+            rows.push_back({alt_g, below_1e_minus_5, "1." + std::string(size_t(p - 1), '0') + "e-05"});
+        }
+    }
+    // The examples that showed the fault.
+    as_host("%.3e", 999999.6);
+    as_host("%.1e", 9.96);
+    as_host("%.4e", 0.000999996);
+    // A carry that moves %#g into exponential style keeps the zeros the precision asks for
+    // (this host's printf drops them); in fixed style the precision's digits follow the point.
+    rows.push_back({"%#.3g", 999.6, "1.00e+03"});
+    rows.push_back({"%#.6g", 999999.6, "1.00000e+06"});
+    rows.push_back({"%#.3g", 999.4, "999.000"});
+    rows.push_back({"%#.3g", 99.96, "100.000"});
+    // %f carries, at most 15 significant digits.
+    for (auto [format, v] : {std::pair{"%.0f", 9.6}, {"%.0f", 9.4}, {"%#.0f", 99.6}, {"%.1f", 0.96}, {"%.2f", 99.996},
+                             {"%.2f", 99.994}, {"%.3f", 999.9996}, {"%.4f", 0.00009996}, {"%.10f", 0.99999999996},
+                             {"%.5f", 9999999999.999996}})
+        as_host(format, v);
+    long yields = printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        for (const row& r : rows) {
+            auto [text, n] = guest_sprintf(r.format, {r.value});
+            EXPECT_EQ(text, r.want) << r.format << " of " << std::hexfloat << r.value;
+            EXPECT_EQ(n, r.want.size()) << r.format;
+            seen.push_back(n);
+        }
+        expect_kept(GAME);
+    });
+    EXPECT_GT(yields, 0);
 }
 
 TEST(Printf, PrintfTakesTheRegisterSlotFirstExceptForDoubles) {
