@@ -580,6 +580,17 @@ TEST_F(paths_fixture, a_created_file_on_its_way_is_the_file_the_guest_sees) {
     EXPECT_EQ(os9_paths[p].type, uint32_t(PATH_FREE));
     EXPECT_EQ(host_file("nvr_rec"), "abcdef");
 
+    // A run-ahead pass does not put it in place: its close waits for the real run.
+    p = open("/nvr/rec", 3, true);
+    ASSERT_EQ(write(p, "ahead"), 0u);
+    speculative = 1;
+    cpu.d[0] = uint32_t(p);
+    EXPECT_EQ(os9_io_call(0x8f, PC_AFTER), PC_AFTER - 4);
+    speculative = 0;
+    EXPECT_EQ(host_file("nvr_rec"), "abcdef");
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    EXPECT_EQ(host_file("nvr_rec"), "ahead");
+
     // Deleted while it is written, the name stays gone after the close.
     p = open("/nvr/rec", 3, true);
     ASSERT_EQ(write(p, "new"), 0u);
