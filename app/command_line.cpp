@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "runtime/numbers.h"
 #include "runtime/options.h"
-
-int parse_decimal(const char* text) { return read_decimal(text); }
 
 namespace {
 
@@ -38,10 +35,10 @@ const option_row rows[] = {
     {"--trace3", kind::flag, [](const char*, startup_options&) { log_level = 3; }},
     {"--trace-funcs", kind::flag, [](const char*, startup_options&) { trace_calls = 1; log_level = 2; }},
     {"--trace-func", kind::value, [](const char* v, startup_options&) { trace_calls = 1; add_trace_filter(v); }},
-    {"--dump", kind::value, [](const char* v, startup_options&) { dump_every = parse_decimal(v); }},
-    {"--frames", kind::value, [](const char* v, startup_options&) { frame_limit = parse_decimal(v); }},
-    {"--ramdump", kind::value, [](const char* v, startup_options&) { ramdump_first = parse_decimal(v); }},
-    {"--ramdump-count", kind::value, [](const char* v, startup_options&) { ramdump_count = parse_decimal(v); }},
+    {"--dump", kind::value, [](const char* v, startup_options&) { dump_every = read_decimal(v); }},
+    {"--frames", kind::value, [](const char* v, startup_options&) { frame_limit = read_decimal(v); }},
+    {"--ramdump", kind::value, [](const char* v, startup_options&) { ramdump_first = read_decimal(v); }},
+    {"--ramdump-count", kind::value, [](const char* v, startup_options&) { ramdump_count = read_decimal(v); }},
     {"--aspect", kind::display_value, nullptr},
     {"--filter", kind::display_value, nullptr},
     {"--size", kind::display_value, nullptr},
@@ -51,16 +48,16 @@ const option_row rows[] = {
     {"--interp", kind::flag, [](const char*, startup_options&) { interpret_all = 1; }},
     // 0 to 3 fields ahead, as the hot key cycles; more would run that many fields every field.
     {"--runahead", kind::value,
-     [](const char* v, startup_options&) { run_ahead_frames = std::clamp(parse_decimal(v), 0, 3); }},
-    {"--load-slot", kind::value, [](const char* v, startup_options& o) { o.load_slot = parse_decimal(v); }},
+     [](const char* v, startup_options&) { run_ahead_frames = std::clamp(read_decimal(v), 0, 3); }},
+    {"--load-slot", kind::value, [](const char* v, startup_options& o) { o.load_slot = read_decimal(v); }},
     {"--no-update-check", kind::flag, [](const char*, startup_options& o) { o.update_check = false; }},
     {"--portable", kind::flag, [](const char*, startup_options&) {}},
     {"--turbo", kind::flag, [](const char*, startup_options&) { turbo = 1; }},
-    {"--screenshot-at", kind::value, [](const char* v, startup_options&) { screenshot_field = parse_decimal(v); }},
+    {"--screenshot-at", kind::value, [](const char* v, startup_options&) { screenshot_field = read_decimal(v); }},
     {"--invincible", kind::flag, [](const char*, startup_options&) { invincible_enabled = 1; }},
     {"--interpolate", kind::value,
-     [](const char* v, startup_options&) { interpolation_mode = parse_decimal(v) != 0 ? 1 : 0; }},
-    {"--fuzz", kind::value, [](const char* v, startup_options&) { fuzz_seed = parse_decimal(v); }},
+     [](const char* v, startup_options&) { interpolation_mode = read_decimal(v) != 0 ? 1 : 0; }},
+    {"--fuzz", kind::value, [](const char* v, startup_options&) { fuzz_seed = read_decimal(v); }},
     {"--wav", kind::value, nullptr},
     {"--script", kind::value, nullptr},
 };

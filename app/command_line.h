@@ -18,5 +18,3 @@ struct option_actions {
 // Parses argv[1..argc-1] in order; settings are written into the globals of runtime/options.h.
 void parse_options(int argc, char** argv, startup_options& out, const option_actions& actions);
 
-// A decimal integer: optional blanks, optional sign, digits; none gives 0.
-int parse_decimal(const char* text);

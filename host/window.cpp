@@ -1,7 +1,6 @@
 #include "host/window.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "host/frontend.h"

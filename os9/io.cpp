@@ -127,31 +127,13 @@ int settle_replacement(int k) {
     return err;
 }
 
-// The program ends with NVRAM files still open: what they hold is put in place.
-void finish_replacements_at_exit() {
-    for (os9_path& p : os9_paths) {
-        if (!p.replacing) continue;
-        if (p.host) {
-            for (os9_path& twin : os9_paths)
-                if (&twin != &p && twin.host == p.host) twin.host = nullptr;
-            std::fclose(p.host);
-            p.host = nullptr;
-        }
-        p.replacing = 0;
-    }
-    nvram_settle_replacements();
-}
+void finish_replacements_at_exit();
 
 // A new replacement for host with its temporary file open for update, or -1.
 int start_replacement(const char* host, FILE** f) {
     int k = 0;
     while (k < OS9_PATHS && replacements[k].in_use) k++;
     if (k == OS9_PATHS) return -1;
-    std::string folder(host), name;
-    size_t cut = folder.find_last_of('/');
-    name = folder.substr(cut + 1);
-    folder.resize(cut);
-    remove_stale_replacements(folder.c_str(), name.c_str());
     std::string temp;
     *f = create_replacement(host, &temp);
     if (!*f) return -1;
@@ -286,6 +268,16 @@ int release_path(int i) {
     if (path.type == PATH_CD_FILE) cdfm_close(path.cdfm_handle);
     if (path.host) std::fclose(path.host);
     return replacement >= 0 ? settle_replacement(replacement) : 0;
+}
+
+// The program ends with NVRAM files still open: each is closed as the guest would, so
+// what they hold is put in place. A twin that shares the file lets the last one close it.
+void finish_replacements_at_exit() {
+    for (int i = 0; i < OS9_PATHS; i++) {
+        if (!os9_paths[i].replacing) continue;
+        release_path(i);
+        os9_paths[i].host = nullptr;
+    }
 }
 
 uint32_t io_open(bool create, uint32_t pc_after) {

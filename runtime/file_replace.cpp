@@ -114,10 +114,12 @@ FILE* create_exclusive(const std::string& path, bool text) {
     return f;
 }
 
+// A new temporary file for path, after what ended processes left for it.
 FILE* create_temporary(const char* path, bool text, std::string* temp) {
     static unsigned next;
     std::string folder, name;
     split_path(path, &folder, &name);
+    remove_stale_replacements(folder.c_str(), name.c_str());
     unsigned long pid = this_process();
     for (int tries = 0; tries < 100; tries++) {
         *temp = temporary_name(folder, name, pid, next++);
@@ -157,9 +159,6 @@ file_replace_calls file_replace_ops = system_calls;
 void file_replace_reset() { file_replace_ops = system_calls; }
 
 int replace_file(const char* path, const void* data, size_t size, bool text) {
-    std::string folder, name;
-    split_path(path, &folder, &name);
-    remove_stale_replacements(folder.c_str(), name.c_str());
     std::string temp;
     FILE* f = create_temporary(path, text, &temp);
     if (!f) return -1;

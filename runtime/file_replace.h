@@ -28,8 +28,8 @@ void file_replace_reset();
 // and no temporary file.
 int replace_file(const char* path, const void* data, size_t size, bool text = false);
 
-// A new temporary file for replacing path, opened for update ("w+b"), its name in temp.
-// Null when none can be made.
+// A new temporary file for replacing path, opened for update ("w+b"), its name in temp;
+// the temporaries that ended processes left for path go first. Null when none can be made.
 FILE* create_replacement(const char* path, std::string* temp);
 // Flushes the finished temporary file to the disk and moves it over path. 0; or -1 with
 // path as it was, the temporary file removed and errno telling why (0 when unknown).

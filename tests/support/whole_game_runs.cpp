@@ -203,9 +203,16 @@ run_folder::run_folder(const fs::path& root, const std::string& name, const fs::
     write_cue((dir / "disc" / "game.cue").string(), "game.bin");
 }
 
+namespace {
+// The shell command of a run; the program takes the shell's place, so its process is the run's.
+std::string run_command(const run_folder& f, const std::string& options) {
+    return "cd '" + f.dir.string() + "' && TZ=UTC exec '" + f.program.string() + "' " + options +
+           " disc/game.cue >'" + (f.dir / "stdout.txt").string() + "' 2>&1";
+}
+}  // namespace
+
 int run_folder::run(const std::string& options) const {
-    std::string cmd = "cd '" + dir.string() + "' && TZ=UTC '" + program.string() + "' " + options +
-                      " disc/game.cue >'" + (dir / "stdout.txt").string() + "' 2>&1";
+    const std::string cmd = run_command(*this, options);
     // A copied program still open for writing in a child that another thread forked cannot
     // be started ("Text file busy", status 126) until that child starts its own: try again.
     for (int attempt = 0;; attempt++) {
@@ -218,8 +225,7 @@ int run_folder::run(const std::string& options) const {
 }
 
 int run_folder::start(const std::string& options) const {
-    std::string cmd = "cd '" + dir.string() + "' && TZ=UTC exec '" + program.string() + "' " + options +
-                      " disc/game.cue >'" + (dir / "stdout.txt").string() + "' 2>&1";
+    const std::string cmd = run_command(*this, options);
     pid_t child = fork();
     if (child == 0) {
         execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));

@@ -34,9 +34,10 @@ struct video_test : ::testing::Test {
     void TearDown() override { video_queue_signal = os9_queue_signal; }
 };
 
-// A display control call: status code 0x56, function fn, arguments in D3-D7 and A0.
-inline uint32_t dc(uint32_t fn, uint32_t d3 = 0, uint32_t d4 = 0, uint32_t d5 = 0, uint32_t d6 = 0, uint32_t d7 = 0,
-                   uint32_t a0 = 0) {
+// A grouped driver call on the video path: its status code, function fn in D2, the
+// arguments in D3-D7 and A0.
+inline uint32_t driver_call(uint32_t code, uint32_t fn, uint32_t d3, uint32_t d4, uint32_t d5, uint32_t d6,
+                            uint32_t d7, uint32_t a0) {
     cpu.d[2] = fn;
     cpu.d[3] = d3;
     cpu.d[4] = d4;
@@ -44,7 +45,13 @@ inline uint32_t dc(uint32_t fn, uint32_t d3 = 0, uint32_t d4 = 0, uint32_t d5 = 
     cpu.d[6] = d6;
     cpu.d[7] = d7;
     cpu.a[0] = a0;
-    return video_setstat(0x56);
+    return video_setstat(code);
+}
+
+// A display control call: status code 0x56.
+inline uint32_t dc(uint32_t fn, uint32_t d3 = 0, uint32_t d4 = 0, uint32_t d5 = 0, uint32_t d6 = 0, uint32_t d7 = 0,
+                   uint32_t a0 = 0) {
+    return driver_call(0x56, fn, d3, d4, d5, d6, d7, a0);
 }
 
 // An FCT of the given words for a plane; returns its id.
@@ -67,14 +74,9 @@ inline void wrli(int32_t lct, int32_t line, int32_t col, uint32_t word) {
     EXPECT_EQ(dc(10, uint32_t(lct), uint32_t(line), uint32_t(col), word), 0u);
 }
 
-// A cursor call: status code 0x52, function fn.
+// A cursor call: status code 0x52.
 inline uint32_t gc(uint32_t fn, uint32_t d3 = 0, uint32_t d4 = 0, uint32_t d5 = 0, uint32_t a0 = 0) {
-    cpu.d[2] = fn;
-    cpu.d[3] = d3;
-    cpu.d[4] = d4;
-    cpu.d[5] = d5;
-    cpu.a[0] = a0;
-    return video_setstat(0x52);
+    return driver_call(0x52, fn, d3, d4, d5, cpu.d[6], cpu.d[7], a0);
 }
 
 // A register's high word x and low word y.
