@@ -21,6 +21,15 @@
 
 namespace {
 
+// Why the last replacement failed; set where the failure is seen.
+std::string failure_reason = "unknown error";
+bool reason_from_system_call;  // the failed call gave its own text, not errno
+
+void note_errno(int err) {
+    if (reason_from_system_call) return;
+    failure_reason = err ? std::strerror(err) : "unknown error";
+}
+
 size_t write_all(const void* data, size_t size, FILE* f) { return size ? std::fwrite(data, 1, size, f) : 0; }
 
 int flush_to_disk(FILE* f) {
@@ -35,7 +44,20 @@ int flush_to_disk(FILE* f) {
 int replace(const char* from, const char* to) {
 #ifdef _WIN32
     // rename does not replace an existing file here; the replacing move does, in one step.
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    // errno says nothing of this call: keep the system's own reason, and an errno for the
+    // callers that map it to an error number.
+    DWORD code = GetLastError();
+    char text[256] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                             sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.')) text[--n] = 0;
+    failure_reason = n ? text : "Windows error " + std::to_string(code);
+    reason_from_system_call = true;
+    errno = code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? ENOSPC
+            : code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? EACCES
+                                                                              : EIO;
+    return -1;
 #else
     return std::rename(from, to) == 0 ? 0 : -1;
 #endif
@@ -121,12 +143,14 @@ FILE* create_temporary(const char* path, bool text, std::string* temp) {
     split_path(path, &folder, &name);
     remove_stale_replacements(folder.c_str(), name.c_str());
     unsigned long pid = this_process();
+    reason_from_system_call = false;
     for (int tries = 0; tries < 100; tries++) {
         *temp = temporary_name(folder, name, pid, next++);
         if (FILE* f = create_exclusive(*temp, text)) return f;
         // A name left by an earlier process of the same number is passed over.
-        if (errno != EEXIST) return nullptr;
+        if (errno != EEXIST) break;
     }
+    note_errno(errno);
     return nullptr;
 }
 
@@ -141,13 +165,17 @@ int finish(FILE* f, bool ok, const std::string& temp, const char* path) {
         }
     };
     errno = 0;
+    reason_from_system_call = false;
     step(f != nullptr);
     if (f) {
         step(file_replace_ops.flush_to_disk(f) == 0);
         step(std::fclose(f) == 0);
     }
     if (ok) step(file_replace_ops.replace(temp.c_str(), path) == 0);
-    if (!ok) std::remove(temp.c_str());
+    if (!ok) {
+        std::remove(temp.c_str());
+        note_errno(err);
+    }
     errno = err;
     return ok ? 0 : -1;
 }
@@ -173,6 +201,8 @@ int commit_replacement(const char* temp, const char* path) {
     FILE* f = open_regular_file(temp, "r+b");
     return finish(f, true, temp, path);
 }
+
+const char* replace_failure_reason() { return failure_reason.c_str(); }
 
 void remove_stale_replacements(const char* folder, const char* name) {
     namespace fs = std::filesystem;

@@ -38,3 +38,8 @@ int commit_replacement(const char* temp, const char* path);
 // Removes the temporary files that ended processes left in folder: those for the file
 // name when it is given (and the older fixed "<name>.tmp"), else those for any name.
 void remove_stale_replacements(const char* folder, const char* name = nullptr);
+
+// The system's reason for this process's last failed replace_file, create_replacement or
+// commit_replacement: errno's text, or on Windows that of the failed call's own error
+// (GetLastError); "unknown error" when the system gave none.
+const char* replace_failure_reason();
