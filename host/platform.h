@@ -57,6 +57,7 @@ struct gpu_init_result {
     gpu_init_failure failure;
     unsigned long error;
     char message[512];       // empty when the compiler gave none
+    char device[128];        // the device the API named (GL_RENDERER, the adapter); empty when none was reached
 };
 
 // A software rasterizer is no device for the presenter: the shader over a large window
@@ -112,6 +113,7 @@ struct platform_backend {
     // GPU presenter, the steps of one present in order: resize, upload, begin, draw
     // (once per pass), optionally read back, swap. Each returns 0 or -1.
     const char* gpu_api_name;
+    const char* gpu_device_label;  // what the API calls the device it names in gpu_init_result
     int (*gpu_init)(gpu_init_result* result);
     int (*gpu_resize)(int width, int height);
     // Uploads the frame (0x00RRGGBB, top line first) into a texture of its size with a
@@ -127,6 +129,7 @@ struct platform_backend {
 
     // Plain presenter: black fill of the client area, then the frame stretched into the
     // rectangle (nearest pixel, no filter).
+    const char* plain_api_name;
     int (*plain_present)(const uint32_t* pixels, int width, int height, int client_width,
                          int client_height, int x, int y, int w, int h);
 

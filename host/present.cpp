@@ -126,13 +126,18 @@ int d3d_init() {
     last_client_width = w < 1 ? 1 : w;
     last_client_height = h < 1 ? 1 : h;
     gpu_init_result r{};
-    if (platform().gpu_init(&r) != 0) {
+    const platform_backend& p = platform();
+    if (p.gpu_init(&r) != 0) {
         if (r.failure == gpu_init_no_device)
             log_msg(1, "Direct3D 11 unavailable (%08lx); using GDI", r.error);
         else if (r.failure == gpu_init_shader)
             log_msg(1, "shader compile failed: %s", r.message[0] ? r.message : "?");
+        // The line above names neither the device found nor what draws instead.
+        log_msg(1, "%s: %s; presenting with %s", p.gpu_device_label, r.device[0] ? r.device : "none",
+                p.plain_api_name);
         return -1;
     }
+    log_msg(1, "%s: %s", p.gpu_device_label, r.device[0] ? r.device : "unknown");
     gpu_ready = 1;
     log_msg(1, "renderer: %s, %ux%u", platform().gpu_api_name, unsigned(last_client_width),
             unsigned(last_client_height));
@@ -275,6 +280,7 @@ void present_frame(const uint32_t* frame, int width, int height) {
         draw_osd(frame_copy.data(), width, height);
         if (gpu_active && d3d_present(frame_copy.data(), width, height) != 0) {
             log_msg(1, "GPU present failed; falling back to GDI");
+            log_msg(1, "presenting with %s", platform().plain_api_name);
             gpu_active = 0;
             update_window_title();
         }

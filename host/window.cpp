@@ -118,6 +118,7 @@ int window_create() {
     window_open = 1;
 
     if (gpu_wanted) gpu_active = d3d_init() == 0;
+    else log_msg(1, "presenting with %s (--gdi)", platform().plain_api_name);
     if (display_settings.fullscreen_requested) toggle_fullscreen();
     update_window_title();
     return 0;

@@ -164,14 +164,14 @@ for prog in brimblezorbo-hd brimblezorbo; do
     compare "nd-$prog" "wd-$prog"
     if [ -n "$display" ]; then
       # With its window: the same end and the same fields, presented through Direct3D 11
-      # or, when Wine cannot compile the shader, GDI.
+      # or, when Wine cannot compile the shader, GDI (the log naming the adapter found).
       run wine "wv-$prog" "$prog" --turbo $disc_args
       same=1
       for f in "$work/nd-$prog/saves"/frame_*.bmp "$work/nd-$prog/sound.wav"; do
         cmp -s "$f" "$work/wv-$prog/${f#"$work/nd-$prog/"}" || same=0
       done
       if [ "$(cat "$work/wv-$prog.rc")" != "$(cat "$work/nd-$prog.rc")" ] || [ "$same" = 0 ] ||
-         ! grep -q -e "^renderer: Direct3D 11" -e "^shader compile failed" "$work/wv-$prog/saves/recomp.log"; then
+         ! grep -q -e "^renderer: Direct3D 11" -e "^DXGI adapter: .*; presenting with GDI$" "$work/wv-$prog/saves/recomp.log"; then
         grep -v ALSA "$work/wv-$prog.out" | head -40
         echo "windows: $prog with its window differs from the native run (status $(cat "$work/wv-$prog.rc"))"
         exit 1

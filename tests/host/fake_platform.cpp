@@ -52,6 +52,7 @@ static int set_fullscreen(int on) {
 static void show_cursor(int) {}
 static int gpu_init(gpu_init_result* r) {
     std::memset(r, 0, sizeof *r);
+    std::strcpy(r->device, "Fake Adapter 7");
     if (s.gpu_init_result) r->failure = gpu_init_no_device, r->error = 0x887a0004;
     return s.gpu_init_result;
 }
@@ -101,8 +102,8 @@ const platform_backend backend = {
     program_path, open_file_dialog, message_box,
     screen_height, window_create, window_set_title, pump_events, client_size, window_minimised,
     set_fullscreen, show_cursor,
-    "Fake GPU", gpu_init, gpu_resize, gpu_upload, gpu_begin, gpu_draw, gpu_read_back, gpu_swap,
-    plain_present,
+    "Fake GPU", "fake device", gpu_init, gpu_resize, gpu_upload, gpu_begin, gpu_draw, gpu_read_back, gpu_swap,
+    "fake plain presenter", plain_present,
     gamepad_read,
     audio_open, audio_submit, audio_buffer_done,
 };

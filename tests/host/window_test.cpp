@@ -124,7 +124,8 @@ TEST_F(window, creation_title_and_renderer) {
     EXPECT_EQ(fp->created_height, 810);
     EXPECT_EQ(gpu_active, 1);
     EXPECT_EQ(fp->title, "Brimble Zorbo HD 1.0.3  [4:3 + blurred sides, Cartoon HD+]  F9 aspect, F10 filter, F11 fullscreen");
-    EXPECT_NE(log_text().find("renderer: Fake GPU, 1920x1080\n"), std::string::npos);
+    EXPECT_NE(log_text().find("fake device: Fake Adapter 7\nrenderer: Fake GPU, 1920x1080\n"), std::string::npos)
+        << log_text();
 }
 
 TEST_F(window, gpu_unavailable_gives_the_plain_title) {
@@ -132,7 +133,11 @@ TEST_F(window, gpu_unavailable_gives_the_plain_title) {
     ASSERT_EQ(window_create(), 0);
     EXPECT_EQ(gpu_active, 0);
     EXPECT_EQ(fp->title, "Brimble Zorbo HD 1.0.3  (GDI)");
-    EXPECT_NE(log_text().find("Direct3D 11 unavailable (887a0004); using GDI"), std::string::npos);
+    // The log names the device that was refused and what draws instead.
+    EXPECT_NE(log_text().find("Direct3D 11 unavailable (887a0004); using GDI\n"
+                              "fake device: Fake Adapter 7; presenting with fake plain presenter\n"),
+              std::string::npos)
+        << log_text();
 
     window_reset();
     apply_display_option("--gdi", nullptr);
@@ -140,6 +145,7 @@ TEST_F(window, gpu_unavailable_gives_the_plain_title) {
     ASSERT_EQ(window_create(), 0);
     EXPECT_EQ(gpu_active, 0);
     EXPECT_EQ(fp->title, "Brimble Zorbo HD 1.0.3  (GDI)");
+    EXPECT_NE(log_text().find("presenting with fake plain presenter (--gdi)\n"), std::string::npos) << log_text();
 }
 
 TEST_F(window, failures_and_headless) {

@@ -88,8 +88,8 @@ const platform_backend backend = {
     posix_program_path, open_file_dialog, message_box,
     screen_height, window_create, window_set_title, pump_events, client_size, window_minimised,
     set_fullscreen, show_cursor,
-    "none", gpu_init, gpu_resize, gpu_upload, gpu_begin, gpu_draw, gpu_read_back, gpu_swap,
-    plain_present,
+    "none", "device", gpu_init, gpu_resize, gpu_upload, gpu_begin, gpu_draw, gpu_read_back, gpu_swap,
+    "none", plain_present,
     gamepad_read,
     audio_open, audio_submit, audio_buffer_done,
 };

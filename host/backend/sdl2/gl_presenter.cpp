@@ -98,6 +98,7 @@ int gl_init(gpu_init_result* r) {
     if (!context || SDL_GL_MakeCurrent(sdl_window, context) != 0 || !load_functions())
         return fail_init(r, gpu_init_no_device);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer) std::snprintf(r->device, sizeof r->device, "%s", renderer);
     if (!gpu_software_allowed && is_software_renderer(renderer))
         return fail_init(r, gpu_init_no_device, gpu_error_software_device);
     SDL_GL_SetSwapInterval(0);

@@ -315,8 +315,8 @@ const platform_backend backend = {
     posix_program_path, open_file_dialog, message_box,
     screen_height, window_create, window_set_title, pump_events, client_size, window_minimised,
     set_fullscreen, show_cursor,
-    "OpenGL 3.3", gl_init, gl_resize, gl_upload, gl_begin, gl_draw, gl_read_back, gl_swap,
-    plain_present,
+    "OpenGL 3.3", "GL_RENDERER", gl_init, gl_resize, gl_upload, gl_begin, gl_draw, gl_read_back, gl_swap,
+    "SDL's software renderer", plain_present,
     gamepad_read,
     audio_open, audio_submit, audio_buffer_done,
 };

@@ -150,13 +150,13 @@ int d3d11_init(gpu_init_result* r) {
     // A machine without a graphics driver gets a hardware device all the same: the basic
     // render driver, which draws on the CPU.
     DXGI_ADAPTER_DESC desc{};
-    if (adapter && !gpu_software_allowed && SUCCEEDED(adapter->GetDesc(&desc))) {
-        char name[128];
+    if (adapter && SUCCEEDED(adapter->GetDesc(&desc))) {
+        char* name = r->device;
         size_t n = 0;
-        for (; n + 1 < sizeof name && desc.Description[n]; n++)
+        for (; n + 1 < sizeof r->device && desc.Description[n]; n++)
             name[n] = desc.Description[n] < 0x80 ? char(desc.Description[n]) : '?';
         name[n] = 0;
-        if (is_software_renderer(name, desc.VendorId, desc.DeviceId)) {
+        if (!gpu_software_allowed && is_software_renderer(name, desc.VendorId, desc.DeviceId)) {
             adapter->Release();
             return fail_init(r, gpu_init_no_device, gpu_error_software_device);
         }

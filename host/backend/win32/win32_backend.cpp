@@ -270,8 +270,9 @@ const platform_backend backend = {
     posix_program_path, open_file_dialog, message_box,
     screen_height, window_create, window_set_title, pump_events, client_size, window_minimised,
     set_fullscreen, show_cursor,
-    "Direct3D 11", d3d11_init, d3d11_resize, d3d11_upload, d3d11_begin, d3d11_draw, d3d11_read_back, d3d11_swap,
-    plain_present,
+    "Direct3D 11", "DXGI adapter",
+    d3d11_init, d3d11_resize, d3d11_upload, d3d11_begin, d3d11_draw, d3d11_read_back, d3d11_swap,
+    "GDI", plain_present,
     gamepad_read,
     audio_open, audio_submit, audio_buffer_done,
 };

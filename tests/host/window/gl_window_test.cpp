@@ -292,13 +292,30 @@ protected:
     }
 };
 
+// GL_RENDERER of a context of the kind the presenter asks for, "" without one.
+std::string renderer_here() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    auto gl_get_string = c ? reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+    const GLubyte* name = gl_get_string ? gl_get_string(GL_RENDERER) : nullptr;
+    std::string out = name ? reinterpret_cast<const char*>(name) : "";
+    if (c) SDL_GL_DeleteContext(c);
+    if (w) SDL_DestroyWindow(w);
+    return out;
+}
+
 using gl_window = window_fixture;
 
 TEST_F(gl_window, filters_and_aspect_modes_match_the_reference) {
+    const std::string renderer = renderer_here();
     apply_display_option("--size", "1280x720");
     ASSERT_EQ(window_create(), 0);
     ASSERT_EQ(gpu_active, 1) << log_text();
-    EXPECT_NE(log_text().find("renderer: OpenGL 3.3, 1280x720"), std::string::npos);
+    EXPECT_NE(log_text().find("GL_RENDERER: " + renderer + "\nrenderer: OpenGL 3.3, 1280x720"), std::string::npos)
+        << log_text();
 
     auto frame = make_frame();
     level t0 = level0(frame);
@@ -431,7 +448,9 @@ TEST_F(gl_window, a_failed_present_hands_the_same_window_to_the_plain_presenter)
     gl_shutdown();  // the context is gone, as after a lost device
     present_frame(frame.data(), TW, TH);
     EXPECT_EQ(gpu_active, 0);
-    EXPECT_NE(log_text().find("GPU present failed; falling back to GDI"), std::string::npos);
+    EXPECT_NE(log_text().find("GPU present failed; falling back to GDI\npresenting with SDL's software renderer\n"),
+              std::string::npos)
+        << log_text();
     EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
     expect_plain_picture(0x336699);
 }
@@ -444,6 +463,7 @@ TEST_F(plain_window, gdi_option_stretches_with_black_bars) {
     ASSERT_EQ(window_create(), 0);
     EXPECT_EQ(gpu_active, 0);
     EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
+    EXPECT_NE(log_text().find("presenting with SDL's software renderer (--gdi)\n"), std::string::npos) << log_text();
     auto frame = make_frame();
     request_screenshot((dir / "never.bmp").c_str());
     present_frame(frame.data(), TW, TH);
@@ -484,7 +504,10 @@ TEST_F(no_gl_window, a_context_that_cannot_be_made_gives_the_plain_presenter) {
     apply_display_option("--size", "400x200");
     ASSERT_EQ(window_create(), 0);
     EXPECT_EQ(gpu_active, 0);
-    EXPECT_NE(log_text().find("Direct3D 11 unavailable (00000000); using GDI"), std::string::npos);
+    EXPECT_NE(log_text().find("Direct3D 11 unavailable (00000000); using GDI\n"
+                              "GL_RENDERER: none; presenting with SDL's software renderer\n"),
+              std::string::npos)
+        << log_text();
     EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
     std::vector<uint32_t> frame(size_t(TW) * TH, 0x336699);
     present_frame(frame.data(), TW, TH);
@@ -498,21 +521,6 @@ protected:
     bool allows_software_renderer() const override { return false; }
 };
 
-// GL_RENDERER of a context of the kind the presenter asks for, "" without one.
-std::string renderer_here() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
-    auto gl_get_string = c ? reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
-    const GLubyte* name = gl_get_string ? gl_get_string(GL_RENDERER) : nullptr;
-    std::string out = name ? reinterpret_cast<const char*>(name) : "";
-    if (c) SDL_GL_DeleteContext(c);
-    if (w) SDL_DestroyWindow(w);
-    return out;
-}
-
 TEST_F(software_window, a_software_rasterizer_gives_the_plain_presenter) {
     std::string renderer = renderer_here();
     if (renderer.find("llvmpipe") == std::string::npos)
@@ -521,7 +529,10 @@ TEST_F(software_window, a_software_rasterizer_gives_the_plain_presenter) {
     ASSERT_EQ(window_create(), 0);
     EXPECT_EQ(gpu_active, 0);
     std::string log = log_text();
-    EXPECT_NE(log.find("Direct3D 11 unavailable (887a0004); using GDI\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Direct3D 11 unavailable (887a0004); using GDI\nGL_RENDERER: " + renderer +
+                       "; presenting with SDL's software renderer\n"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("renderer:"), std::string::npos) << log;
     EXPECT_STREQ(SDL_GetWindowTitle(sdl_window), "Brimble Zorbo HD 1.0.3  (GDI)");
     std::vector<uint32_t> frame(size_t(TW) * TH, 0x336699);
