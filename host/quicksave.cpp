@@ -76,9 +76,12 @@ void quick_save() {
     machine_snapshot(&quick_stream);
     char path[600];
     quick_slot_path(quick_slot, path, sizeof path);
-    bool ok = replace_file(path, quick_stream.data, quick_stream.size) == 0;
-    if (ok) show_osd_message("Saved slot %d", quick_slot);
-    else show_osd_message("Slot %d: save failed", quick_slot);
+    if (replace_file(path, quick_stream.data, quick_stream.size) == 0) {
+        show_osd_message("Saved slot %d", quick_slot);
+        return;
+    }
+    log_msg(1, "Quick-save file %s: saving it failed: %s", path, replace_failure_reason());
+    show_osd_message("Slot %d: save failed", quick_slot);
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ struct nvram_replacement {
     bool failed;   // a write the disk refused: the old file stays
     bool dropped;  // I$Delete removed the name meanwhile: nothing is put in place
     std::string target, temp;
+    int failed_errno;  // why that write was refused
 };
 nvram_replacement replacements[OS9_PATHS];
 bool finish_at_exit_registered;
@@ -107,21 +108,36 @@ bool replacement_held(int k) {
     return false;
 }
 
-void log_nvram_failure(const char* what, const char* host, int err) {
-    log_msg(1, "NVRAM file %s: %s failed: %s", host, what, err ? std::strerror(err) : "unknown error");
+const char* errno_text(int err) { return err ? std::strerror(err) : "unknown error"; }
+
+void log_nvram_failure(const char* what, const char* host, const char* reason) {
+    log_msg(1, "NVRAM file %s: %s failed: %s", host, what, reason);
 }
 
-// Puts replacement k in place (or drops it) once no path holds it; 0 or the errno of a
-// failed replacement.
-int settle_replacement(int k) {
+// The OS-9 error for a host write that failed.
+uint32_t write_error(int err) {
+#ifdef EDQUOT
+    if (err == EDQUOT) return E_FULL;
+#endif
+    return err == ENOSPC ? E_FULL : E_WRITE;
+}
+
+// Puts replacement k in place (or drops it) once no path holds it; 0, or the guest's error
+// when the guest's contents do not reach the host file.
+uint32_t settle_replacement(int k) {
     nvram_replacement& r = replacements[k];
     if (!r.in_use || replacement_held(k)) return 0;
-    int err = 0;
-    if (r.failed || r.dropped) {
+    uint32_t err = 0;
+    if (r.dropped) {
         std::remove(r.temp.c_str());
+    } else if (r.failed) {
+        // After a refused write the file may not hold what the guest wrote: the old one stays.
+        std::remove(r.temp.c_str());
+        log_nvram_failure("replacing it", r.target.c_str(), errno_text(r.failed_errno));
+        err = E_WRITE;
     } else if (commit_replacement(r.temp.c_str(), r.target.c_str()) != 0) {
-        err = errno ? errno : EIO;
-        log_nvram_failure("replacing it", r.target.c_str(), err);
+        err = write_error(errno);
+        log_nvram_failure("replacing it", r.target.c_str(), replace_failure_reason());
     }
     r = nvram_replacement{};
     return err;
@@ -136,9 +152,12 @@ int start_replacement(const char* host, FILE** f) {
     if (k == OS9_PATHS) return -1;
     std::string temp;
     *f = create_replacement(host, &temp);
-    if (!*f) return -1;
+    if (!*f) {
+        log_nvram_failure("creating it", host, replace_failure_reason());
+        return -1;
+    }
     std::setvbuf(*f, nullptr, _IONBF, 0);
-    replacements[k] = nvram_replacement{true, false, false, host, temp};
+    replacements[k] = nvram_replacement{true, false, false, host, temp, 0};
     if (!finish_at_exit_registered) {
         finish_at_exit_registered = true;
         std::atexit(finish_replacements_at_exit);
@@ -161,11 +180,15 @@ FILE* open_nvram_file(const char* host, bool create, bool update, uint32_t* repl
     // Something other than a file under the name is refused, as opening it would be.
     bool not_regular = false;
     if (FILE* probe = open_regular_file(host, "rb", &not_regular)) std::fclose(probe);
-    if (not_regular) return nullptr;
+    if (not_regular) {
+        log_nvram_failure("creating it", host, "not a regular file");
+        return nullptr;
+    }
     FILE* f = nullptr;
     if (k >= 0) {
         f = nvram_open_host(replacements[k].temp.c_str(), "w+b");
         if (f) replacements[k].failed = false;
+        else log_nvram_failure("creating it", host, errno_text(errno));
     } else {
         k = start_replacement(host, &f);
     }
@@ -217,14 +240,6 @@ long file_length(os9_path& p) {
     return long(size);
 }
 
-// The OS-9 error for a host write that failed.
-uint32_t write_error(int err) {
-#ifdef EDQUOT
-    if (err == EDQUOT) return E_FULL;
-#endif
-    return err == ENOSPC ? E_FULL : E_WRITE;
-}
-
 // Says once for a created file, and at every failure for one written in place, which file
 // the disk refused and why. A created file that failed is not put in place.
 void report_write_failure(const os9_path& path, int err) {
@@ -232,11 +247,12 @@ void report_write_failure(const os9_path& path, int err) {
         nvram_replacement& r = replacements[path.replacing - 1];
         if (r.failed) return;
         r.failed = true;
-        log_nvram_failure("a write", r.target.c_str(), err);
+        r.failed_errno = err;
+        log_nvram_failure("a write", r.target.c_str(), errno_text(err));
         return;
     }
     char host[1024];
-    if (nvr_host_path(path.name, host, sizeof host) == 0) log_nvram_failure("a write", host, err);
+    if (nvr_host_path(path.name, host, sizeof host) == 0) log_nvram_failure("a write", host, errno_text(err));
 }
 
 void zero_options(uint32_t addr) {
@@ -252,8 +268,8 @@ bool nvram_change_waits(const char* name) {
     return speculative && starts_with(lower, "/nvr");
 }
 
-// os9_path_release; 0, or the errno of a created NVRAM file that could not be put in place.
-int release_path(int i) {
+// os9_path_release; 0, or the guest's error for a created NVRAM file that was not put in place.
+uint32_t release_path(int i) {
     if (i < 0 || i >= OS9_PATHS) return 0;
     os9_path& path = os9_paths[i];
     int replacement = int(path.replacing) - 1;
@@ -308,13 +324,13 @@ uint32_t io_close(uint32_t pc_after) {
     if (p < 0) return fail(E_BPNUM, pc_after);
     // Closing a created NVRAM file puts it in place, which only the real run may do.
     if (speculative && os9_paths[p].replacing) return sys_block(pc_after);
-    int err = release_path(p);
+    uint32_t err = release_path(p);
     if (p >= 3)
         clear_path(p);
     else
         os9_paths[p].host = nullptr;
     // The new contents did not replace the file: the guest hears of it as of a write.
-    return err ? fail(write_error(err), pc_after) : ok(pc_after);
+    return result(err, pc_after);
 }
 
 uint32_t io_seek(uint32_t pc_after) {

@@ -157,7 +157,8 @@ FILE* create_temporary(const char* path, bool text, std::string* temp) {
 // Flushes and closes the temporary file (when f is open) and moves it over path; on any
 // failure the temporary file goes and path stays.
 int finish(FILE* f, bool ok, const std::string& temp, const char* path) {
-    int err = 0;
+    // A write that came short has said why in errno.
+    int err = ok ? 0 : errno;
     auto step = [&](bool done) {
         if (ok && !done) {
             ok = false;
@@ -190,6 +191,7 @@ int replace_file(const char* path, const void* data, size_t size, bool text) {
     std::string temp;
     FILE* f = create_temporary(path, text, &temp);
     if (!f) return -1;
+    errno = 0;
     bool ok = file_replace_ops.write(data, size, f) == size;
     return finish(f, ok, temp, path);
 }

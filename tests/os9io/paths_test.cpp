@@ -339,11 +339,88 @@ TEST_F(paths_fixture, a_fifo_under_an_nvram_name_cannot_be_opened) {
     EXPECT_EQ(os9_paths[3].type, uint32_t(PATH_FREE));
 }
 
+// A create whose host file cannot be made fails as a missing file does (216), and the log
+// names the host file and the system's reason.
+TEST_F(paths_fixture, a_refused_create_names_its_host_file_and_the_reason) {
+    put_host_file("not_a_folder", "");
+    make_fifo(saves.path + "/nvr_bz_save");
+    wait_watchdog watchdog;
+    struct row { const char* what; std::string folder; const char* reason; };
+    const row rows[] = {
+        {"no saves folder", saves.path + "/missing", "No such file or directory"},
+        {"a file in the saves folder's place", saves.path + "/not_a_folder", "Not a directory"},
+        {"a FIFO under the name", saves.path, "not a regular file"},
+    };
+    for (const row& r : rows) {
+        std::snprintf(saves_dir, sizeof saves_dir, "%s", r.folder.c_str());
+        log_capture log;
+        EXPECT_EQ(open("/nvr/BZ_SAVE", 2, true), -216) << r.what;
+        EXPECT_EQ(os9_paths[3].type, uint32_t(PATH_FREE)) << r.what;
+        const std::string line = "NVRAM file " + r.folder + "/nvr_bz_save: creating it failed: " + r.reason;
+        EXPECT_EQ(log.count(line), 1) << r.what << "\n" << log.text();
+        EXPECT_TRUE(log.contains("I$Create '/nvr/BZ_SAVE' mode 2 -> -216")) << r.what;
+    }
+    std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.path.c_str());
+}
+
+// A close that cannot put its created file in place (a write was refused earlier, or the
+// flush or the rename fails now) logs the file and the reason and answers with the error,
+// E$Write unless the disk is full at the close; the path is freed, the old record stays
+// and no temporary file is left. A program that ends with the path open logs the same.
+TEST_F(paths_fixture, a_close_that_cannot_put_the_file_in_place_says_so) {
+    struct row { const char* what; void (*fail)(); bool refused_write; uint32_t error; const char* reason; };
+    const row rows[] = {
+        {"a write refused earlier", [] { nvram_write_ops.write = half_written_disk_full; }, true, 245, "No space left on device"},
+        {"a full disk at the flush", [] { file_replace_ops.flush_to_disk = [](FILE*) { errno = ENOSPC; return -1; }; }, false, 189, "No space left on device"},
+        {"a refused rename", [] { file_replace_ops.replace = [](const char*, const char*) { errno = EACCES; return -1; }; }, false, 245, "Permission denied"},
+    };
+    const std::string line = "NVRAM file " + saves.path + "/nvr_save: replacing it failed: ";
+    for (const row& r : rows) {
+        put_host_file("nvr_save", "the old record");
+        log_capture log;
+        int p = open("/nvr/save", 3, true);
+        ASSERT_GE(p, 3) << r.what;
+        ASSERT_EQ(write(p, "new "), 0u) << r.what;
+        r.fail();
+        if (r.refused_write) {
+            EXPECT_EQ(write(p, "record"), 189u) << r.what;
+            nvram_write_reset();
+        }
+        EXPECT_EQ(write(p, "record"), 0u) << r.what;  // the game writes again
+        EXPECT_EQ(io(0x8f, uint32_t(p)), r.error) << r.what;
+        file_replace_reset();
+        EXPECT_EQ(os9_paths[p].type, uint32_t(PATH_FREE)) << r.what;
+        EXPECT_EQ(host_file("nvr_save"), "the old record") << r.what;
+        EXPECT_TRUE(saves.hidden().empty()) << r.what;
+        EXPECT_EQ(log.count(line + r.reason), 1) << r.what << "\n" << log.text();
+    }
+
+    put_host_file("nvr_save", "the old record");
+    log_capture log;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int p = open("/nvr/save", 3, true);
+        nvram_write_ops.write = half_written_disk_full;
+        if (p < 3 || write(p, "record") != 189) _exit(3);
+        nvram_write_reset();
+        if (write(p, "record") != 0) _exit(4);
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(host_file("nvr_save"), "the old record");
+    EXPECT_TRUE(saves.hidden().empty());
+    EXPECT_EQ(log.count(line + "No space left on device"), 1) << log.text();
+}
+
 // A host write or flush that fails is the game's error: E$Full (189) for a full disk, E$Write
 // (245) for anything else, nothing counted as written, and the position where the write
 // began, so that the next write goes there (a flush fails after the bytes went out). The
 // log names the file and the system's reason once; the created file does not replace the
-// old one, which the next open reads whole.
+// old one, which the next open reads whole, and its close says so with E$Write.
 TEST_F(paths_fixture, a_failed_host_write_is_reported_and_writes_from_the_same_place) {
     struct row { const char* what; void (*fail)(); uint32_t error; const char* seen; const char* reason; };
     const row rows[] = {
@@ -368,7 +445,7 @@ TEST_F(paths_fixture, a_failed_host_write_is_reported_and_writes_from_the_same_p
         EXPECT_EQ(write(p, "!"), 0u);
         EXPECT_EQ(io(0x88, uint32_t(p), 0), 0u);
         EXPECT_EQ(read(p, 100), r.seen) << r.what;
-        EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+        EXPECT_EQ(io(0x8f, uint32_t(p)), 245u) << r.what;
         EXPECT_EQ(host_file("nvr_save"), "the old record") << r.what;
         const std::string line = "NVRAM file " + saves.path + "/nvr_save: a write failed: " + r.reason;
         EXPECT_EQ(log.count(line), 1) << r.what << "\n" << log.text();

@@ -5,8 +5,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +30,7 @@
 #include "runtime/folders.h"
 #include "runtime/snapshot.h"
 #include "tests/support/fifo.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/machine.h"
 #include "tests/support/section_io.h"
 #include "tests/support/temp_dir.h"
@@ -348,6 +351,7 @@ TEST(QuickSave, AFailedWriteKeepsThePreviousSave) {
     struct rlimit small = was;
     small.rlim_cur = 4096;
     void (*was_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    bztest::log_capture log;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     m.fields(2);
     request_action(action_save);
@@ -355,16 +359,20 @@ TEST(QuickSave, AFailedWriteKeepsThePreviousSave) {
     setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, was_handler);
     EXPECT_STREQ(osd_message.text, "Slot 1: save failed");
+    EXPECT_TRUE(log.contains("Quick-save file " + m.slot_file(1) + ": saving it failed: File too large")) << log.text();
     EXPECT_EQ(read_all(m.slot_file(1)), old_save);
     EXPECT_TRUE(m.dir.hidden().empty());
 }
 
+// Each step of the replacement that fails keeps the old save; the log names the slot's
+// file and the system's reason.
 TEST(QuickSave, AFailedStepOfTheReplacementKeepsThePreviousSave) {
-    struct step { const char* what; void (*fail)(); };
+    struct step { const char* what; void (*fail)(); const char* reason; };
     const step rows[] = {
-        {"a full disk", [] { file_replace_ops.write = [](const void*, size_t size, FILE*) { return size / 2; }; }},
-        {"a failed flush", [] { file_replace_ops.flush_to_disk = [](FILE*) { return -1; }; }},
-        {"a failed rename", [] { file_replace_ops.replace = [](const char*, const char*) { return -1; }; }},
+        {"a full disk", [] { file_replace_ops.write = [](const void*, size_t size, FILE*) { errno = ENOSPC; return size / 2; }; }, "No space left on device"},
+        {"a failed flush", [] { file_replace_ops.flush_to_disk = [](FILE*) { errno = EIO; return -1; }; }, "Input/output error"},
+        {"a failed rename", [] { file_replace_ops.replace = [](const char*, const char*) { errno = EACCES; return -1; }; }, "Permission denied"},
+        {"no saves folder", [] { std::strcat(saves_dir, "/missing"); }, "No such file or directory"},
     };
     for (const step& r : rows) {
         running_machine m;
@@ -374,10 +382,14 @@ TEST(QuickSave, AFailedStepOfTheReplacementKeepsThePreviousSave) {
         ASSERT_FALSE(old_save.empty());
         m.fields(2);
         r.fail();
+        const std::string slot = m.slot_file(1);
+        bztest::log_capture log;
         request_action(action_save);
         handle_pending_actions();
         file_replace_reset();
+        std::snprintf(saves_dir, sizeof saves_dir, "%s", m.dir.path.c_str());
         EXPECT_STREQ(osd_message.text, "Slot 1: save failed") << r.what;
+        EXPECT_TRUE(log.contains("Quick-save file " + slot + ": saving it failed: " + r.reason)) << r.what << "\n" << log.text();
         EXPECT_EQ(read_all(m.slot_file(1)), old_save) << r.what;
         EXPECT_TRUE(m.dir.hidden().empty()) << r.what;
     }
