@@ -23,6 +23,10 @@ void request_screenshot(const char* path);
 // Reads keyboard, gamepad, script or random input into input_state; pumps the
 // window's events; ends the process on a close request.
 void poll_input();
+// Ends the run as a close request does: what the system sent (null for the window and Esc)
+// and "quit requested" in the log, status 0; the exit completes the WAV capture and the
+// NVRAM files.
+[[noreturn]] void end_run_on_request(const char* from_system);
 
 // Opens the audio output (0, or -1 when there is no device); frames are i16 left then right.
 int audio_open(int rate);

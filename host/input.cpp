@@ -103,11 +103,13 @@ void poll_input() {
     apply_script();
 
     const char* from_system = system_close_request();
-    if (quit_requested || from_system) {
-        if (from_system) log_msg(1, "%s received", from_system);
-        log_msg(1, "quit requested");
-        std::exit(0);
-    }
+    if (quit_requested || from_system) end_run_on_request(from_system);
+}
+
+void end_run_on_request(const char* from_system) {
+    if (from_system) log_msg(1, "%s received", from_system);
+    log_msg(1, "quit requested");
+    std::exit(0);
 }
 
 void parse_input_script(const char* text) {

@@ -25,6 +25,8 @@ enum platform_event_kind {
     event_key_up,
     event_focus_lost,
     event_close,       // the user asked to close the window
+    event_session_end, // the session ends, by log-off (key 1) or shut-down (key 0); the system
+                       // ends the process once the handler returns, so the run ends within it
 };
 
 struct platform_event {

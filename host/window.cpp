@@ -189,6 +189,7 @@ void window_proc(const platform_event& e) {
     switch (e.kind) {
     case event_focus_lost: std::memset(key_state, 0, sizeof key_state); break;
     case event_close: quit_requested = 1; break;
+    case event_session_end: end_run_on_request(e.key ? "log-off" : "shut-down"); break;
     case event_key_down:
         key_state[e.key & 0xFF] = 1;
         hot_key(e);

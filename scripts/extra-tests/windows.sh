@@ -180,6 +180,29 @@ for prog in brimblezorbo-hd brimblezorbo; do
     [ "$(cat "$work/nd-$prog.rc")" = 100 ] || echo "windows: note: the synthetic disc run ended with $(cat "$work/nd-$prog.rc")"
   fi
 done
+# A log-off as the system brings it to the window, sent from another process: the run ends
+# within the message, as Esc ends it. On the whole-game disc (the native whole-game tests
+# make it), on which the game goes on until it is ended.
+game_disc="$root/build/whole_game/signal_SIGINT/disc"
+if [ -z "$display" ] || ! [ -d "$game_disc" ]; then
+  echo "windows: SKIPPED the log-off check: no Xvfb or no $game_disc (the native tests make it)"
+else
+  for prog in brimblezorbo-hd brimblezorbo; do
+    dir="$work/end-$prog"
+    mkdir -p "$dir"
+    cp -r "$game_disc" "$dir/disc"
+    cp "build-win/$prog.exe" build-win/bz-win32-check.exe "$dir/"
+    rc=0
+    (cd "$dir" && timeout 180 "$wine" ./bz-win32-check.exe --end-session "$prog.exe" --turbo --no-update-check \
+      --interpolate 0 --frames 100000000 --wav sound.wav disc/game.cue) >"$work/end-$prog.out" 2>&1 </dev/null || rc=$?
+    if [ "$rc" -ne 0 ]; then
+      grep -a -e "^FAILED" -e "checks failed" "$work/end-$prog.out"
+      echo "windows: $prog FAILED the log-off check under Wine (status $rc)"
+      exit 1
+    fi
+  done
+  echo "windows: log-off check $(tail -n 1 "$work/end-brimblezorbo.out")"
+fi
 # Started from another folder, the program keeps its saves folder beside itself.
 mkdir -p "$work/away/prog" "$work/away/here"
 cp build-win/brimblezorbo-hd.exe "$work/away/prog/"

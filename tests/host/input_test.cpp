@@ -222,4 +222,11 @@ TEST_F(input, close_request_ends_the_run) {
     EXPECT_EXIT(poll_input(), ::testing::ExitedWithCode(0), "quit requested");
 }
 
+// The system ends the process once the session's end has been handled, so the run ends
+// within the event, not at the next poll.
+TEST_F(input, session_end_ends_the_run_within_its_event) {
+    EXPECT_EXIT(window_proc({event_session_end, 1, 0}), ::testing::ExitedWithCode(0), "log-off received\nquit requested");
+    EXPECT_EXIT(window_proc({event_session_end, 0, 0}), ::testing::ExitedWithCode(0), "shut-down received\nquit requested");
+}
+
 }  // namespace

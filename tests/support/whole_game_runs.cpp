@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,9 +206,12 @@ run_folder::run_folder(const fs::path& root, const std::string& name, const fs::
 
 namespace {
 // The shell command of a run; the program takes the shell's place, so its process is the run's.
-std::string run_command(const run_folder& f, const std::string& options) {
-    return "cd '" + f.dir.string() + "' && TZ=UTC exec '" + f.program.string() + "' " + options +
-           " disc/game.cue >'" + (f.dir / "stdout.txt").string() + "' 2>&1";
+// Its output goes to stdout.txt unless the caller gives it somewhere else.
+std::string run_command(const run_folder& f, const std::string& options, bool own_output = true) {
+    std::string cmd = "cd '" + f.dir.string() + "' && TZ=UTC exec '" + f.program.string() + "' " + options +
+                      " disc/game.cue";
+    if (own_output) cmd += " >'" + (f.dir / "stdout.txt").string() + "' 2>&1";
+    return cmd;
 }
 }  // namespace
 
@@ -224,10 +228,15 @@ int run_folder::run(const std::string& options) const {
     }
 }
 
-int run_folder::start(const std::string& options) const {
-    const std::string cmd = run_command(*this, options);
+int run_folder::start(const std::string& options, const start_from& from) const {
+    const std::string cmd = run_command(*this, options, from.output < 0);
     pid_t child = fork();
     if (child == 0) {
+        // As a terminal's shell starts it, whatever the tests were started with (ctest
+        // ignores SIGPIPE); an ignored signal stays ignored through the shell and into the program.
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+        for (int sig : from.ignored) signal(sig, SIG_IGN);
+        if (from.output >= 0 && (dup2(from.output, 1) < 0 || dup2(from.output, 2) < 0)) _exit(127);
         execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

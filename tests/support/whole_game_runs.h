@@ -37,8 +37,15 @@ struct run_folder {
                const std::string& exe, const std::vector<uint8_t>& opening_block, bool keep_saves = false);
     // Runs the program with TZ=UTC on the disc's cue sheet; its exit status (-1: no exit).
     int run(const std::string& options) const;
-    // Starts such a run without waiting for it: the program's process id.
-    int start(const std::string& options) const;
+    // Starts such a run without waiting for it: the program's process id. As a user's shell
+    // may start it: with signals it inherits as ignored (nohup's SIGHUP, a background job's
+    // SIGINT), and its output and errors into a descriptor (a pipe) instead of stdout.txt.
+    struct start_from {
+        std::vector<int> ignored;
+        int output = -1;
+    };
+    int start(const std::string& options, const start_from& from) const;
+    int start(const std::string& options) const { return start(options, start_from{}); }
     std::string log() const;
     // The number of the last frame dumped, 0 when none; removing the dumps before a run.
     long last_dump() const;

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "host/backend/backend_common.h"
+#include "host/system_signals.h"
 #include "host/update_platform.h"
 #include "runtime/log.h"
-
-extern char** environ;
 
 namespace {
 struct transfer {
@@ -46,7 +45,7 @@ int spawn(const char* program, const std::vector<std::string>& args, const char*
     posix_spawn_file_actions_init(&actions);
     if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
     pid_t pid;
-    int rc = posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
+    int rc = spawn_program(&pid, program, &actions, argv.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? 0 : -1;
 }

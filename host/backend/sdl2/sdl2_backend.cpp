@@ -13,10 +13,9 @@
 
 #include "host/backend/backend_common.h"
 #include "host/backend/sdl2/sdl2_internal.h"
+#include "host/system_signals.h"
 
 SDL_Window* sdl_window;
-
-extern char** environ;
 
 namespace {
 
@@ -50,7 +49,7 @@ int run_chooser(const char* const* argv, char* out, size_t size) {
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     pid_t pid;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    int rc = spawn_program(&pid, argv[0], &actions, const_cast<char* const*>(argv));
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {

@@ -283,6 +283,11 @@ LRESULT CALLBACK win32_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARA
     switch (message) {
     case WM_KILLFOCUS: send(event_focus_lost); return 0;
     case WM_CLOSE: send(event_close); return 0;  // the window stays; the next poll ends the run
+    case WM_ENDSESSION:
+        // The system ends the process once this returns: the run ends here, as Esc ends it.
+        // (WM_QUERYENDSESSION gets the default answer: the session may end.)
+        if (wparam) send(event_session_end, (lparam & ENDSESSION_LOGOFF) ? 1 : 0);
+        return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETCURSOR:
         if (LOWORD(lparam) == HTCLIENT) {

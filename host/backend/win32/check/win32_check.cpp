@@ -2,8 +2,9 @@
 // command-line quoting against the system's own splitter, the HLSL source through
 // D3DCompile, and, with "--window", the real window: key and window messages, the
 // Direct3D 11 presenter read back through screenshots (filters, aspect modes, blurred
-// sides, resizing), fullscreen, the GDI presenter. Prints one line per failure and
-// ends with status 0 when everything held.
+// sides, resizing), fullscreen, the GDI presenter. With "--end-session PROGRAM ARGS",
+// a log-off as the system brings it to a program's window, from another process. Prints
+// one line per failure and ends with status 0 when everything held.
 #include <windows.h>
 #include <d3dcompiler.h>
 #include <shellapi.h>
@@ -352,12 +353,102 @@ void audio_checks() {
     check(moved, "buffers the device has played are filled again");
 }
 
+HWND program_window;
+
+BOOL CALLBACK find_program_window(HWND w, LPARAM pid) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner != DWORD(pid) || !IsWindowVisible(w)) return TRUE;
+    program_window = w;
+    return FALSE;
+}
+
+std::string file_text(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+uint32_t le32(const std::string& s, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, s.data() + at, 4);
+    return v;
+}
+
+// The program (started here in this folder with its arguments, "--wav" among them) is
+// asked whether the session may end, told that it does not, and then told of a log-off:
+// only that ends it, within the message (the system ends the process once the message is
+// answered), as Esc does: status 0, the request and "quit requested" in its log
+// (saves/recomp.log beside it), its WAV capture's header complete.
+void end_session(int argc, char** argv) {
+    std::string line, wav;
+    for (int i = 0; i < argc; i++) {
+        line += (i ? " " : "") + quote_command_line_value(argv[i]);
+        if (i + 1 < argc && std::strcmp(argv[i], "--wav") == 0) wav = argv[i + 1];
+    }
+    check(!wav.empty(), "the program captures its sound (--wav)");
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        check(false, "the program starts");
+        return;
+    }
+    // Its window, and a second of its sound captured: the run is well on.
+    bool running = true;
+    for (int i = 0; i < 1200 && running; i++) {
+        if (!program_window) EnumWindows(find_program_window, LPARAM(pi.dwProcessId));
+        if (program_window && file_text(wav).size() >= 44 + 176400) break;
+        running = WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT;
+    }
+    check(running && program_window, "the program runs with its window and captures sound");
+    if (running && program_window) {
+        DWORD_PTR answer = 0;
+        LRESULT answered = SendMessageTimeoutA(program_window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                               SMTO_NORMAL, 10000, &answer);
+        check(answered && answer == TRUE, "WM_QUERYENDSESSION: the session may end");
+        answered = SendMessageTimeoutA(program_window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
+                                       &answer);
+        check(answered && WaitForSingleObject(pi.hProcess, 1000) == WAIT_TIMEOUT,
+              "WM_ENDSESSION without the end (another program refused it) leaves the run going");
+        answered = SendMessageTimeoutA(program_window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000,
+                                       &answer);
+        bool ended = WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0;
+        check(ended, "WM_ENDSESSION ends the run");
+        check(ended && !answered, "the run ends within WM_ENDSESSION, before answering it");
+        DWORD status = 1;
+        GetExitCodeProcess(pi.hProcess, &status);
+        check(ended && status == 0, "the run ends with status 0");
+    }
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+
+    std::string log = file_text("saves/recomp.log");
+    size_t request = log.find("log-off received");
+    check(request != std::string::npos && log.find("quit requested", request) != std::string::npos,
+          "the log names the log-off and \"quit requested\"");
+    std::string sound = file_text(wav);
+    check(sound.size() > 44 + 176400 && sound.compare(0, 4, "RIFF") == 0 && le32(sound, 4) == sound.size() - 8 &&
+              le32(sound, 40) == sound.size() - 44,
+          "the WAV header's sizes match its data");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    quoting();
-    update_calls();
-    shader_compiles();
+    if (argc > 2 && std::strcmp(argv[1], "--end-session") == 0) {
+        end_session(argc - 2, argv + 2);
+    } else {
+        quoting();
+        update_calls();
+        shader_compiles();
+    }
     if (argc > 1 && std::strcmp(argv[1], "--window") == 0) {
         char dir[MAX_PATH];
         GetTempPathA(sizeof dir, dir);
