@@ -378,10 +378,10 @@ BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
 // it or the alternate form asks for it. Returns the end.
 #define PF_FIXED_LAYOUT_LABELS(X) \
     X(start, 0x118918) X(after_check, 0x118926) X(find_end, 0x11892c) X(found_end, 0x118930) X(shift, 0x118936) \
-    X(shift_call, 0x11893e) X(after_copy, 0x118946) X(clamp, 0x11895a) X(zeros, 0x118960) \
-    X(zeros_loop, 0x118964) X(zeros_test, 0x118968) X(zero_x, 0x11896c) X(pad, 0x11896e) X(pad_loop, 0x11897e) \
-    X(pad_test, 0x118982) X(point_test, 0x118986) X(alt_test, 0x11898c) X(point, 0x118992) \
-    X(after_point, 0x1189a0) X(result, 0x1189a2) X(exit, 0x1189a4)
+    X(after_copy, 0x118946) X(cap_test, 0x118952) X(clamp, 0x11895c) X(zeros, 0x118962) \
+    X(zeros_loop, 0x118966) X(zeros_test, 0x11896a) X(zero_x, 0x11896e) X(pad, 0x118970) X(pad_loop, 0x118980) \
+    X(pad_test, 0x118984) X(point_test, 0x118988) X(alt_test, 0x11898e) X(point, 0x118994) \
+    X(after_point, 0x1189a2) X(result, 0x1189a4) X(exit, 0x1189a6)
 BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     // a2 digits, a3 end, d4 exponent, d5 counts, a4 zero position.
     BZ_ENTRY(PF_FIXED_LAYOUT_LABELS);
@@ -401,23 +401,31 @@ BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     cpu.a[3] -= 1;
     alu_tst<32>(cpu.d[4]);
     if (cc_ge()) goto pad;
-    BZ_LABEL(shift, 3);  // move.l a3,d0 ; sub.l a2,d0 ; move.l d0,-(a7)
+    // move.l a3,d0 ; sub.l a2,d0 ; move.l d0,-(a7) ; move.l a2,d1 ; move.l a2,d0 ; sub.l d4,d0 ;
+    // bsr memcpy
+    BZ_LABEL(shift, 7);
     cpu.d[0] = alu_sub<32>(cpu.a[3], cpu.a[2]);
     guest_push32(cpu.d[0]);
-    BZ_LABEL(shift_call, 4);  // move.l a2,d1 ; move.l a2,d0 ; sub.l d4,d0 ; bsr memcpy
     cpu.d[1] = alu_logic<32>(cpu.a[2]);
     cpu.d[0] = alu_sub<32>(cpu.a[2], cpu.d[4]);
     BZ_CALL(memcpy, MEMCPY, after_copy);
-    // addq.l #4,a7 ; suba.l d4,a3 ; move.l d4,d5 ; neg.l d5 ; move.l prec(a6),d0 ; addq.l #1,d0 ;
-    // cmp.l d0,d5 ; ble.s zeros
-    BZ_LABEL(after_copy, 8);
+    // addq.l #4,a7 ; move.l d4,d5 ; neg.l d5 ; cmpa.l a2,a3 ; suba.l d4,a3 ; bne.s zeros
+    // Digits follow every leading zero their exponent asks for; only a value without digits
+    // (%f of one below its last place) has its zeros cut to the places and the units. %g,
+    // whose precision counts significant digits rather than places, always has digits. The
+    // guest's code cut the zeros whenever they outnumbered the places and the units, so %.1g
+    // of 0.001 lost its digit; this test is a mend of it.
+    BZ_LABEL(after_copy, 6);
     cpu.a[7] += 4;
+    cpu.d[5] = alu_neg<32>(alu_logic<32>(cpu.d[4]));
+    alu_cmp<32>(cpu.a[3], cpu.a[2]);
     cpu.a[3] -= cpu.d[4];
-    cpu.d[5] = alu_neg<32>(cpu.d[4]);
+    if (cc_ne()) goto zeros;
+    BZ_LABEL(cap_test, 4);  // move.l prec(a6),d0 ; addq.l #1,d0 ; cmp.l d0,d5 ; ble.s zeros
     cpu.d[0] = alu_add<32>(guest_rl(st(PREC)), 1);
     alu_cmp<32>(cpu.d[5], cpu.d[0]);
     if (cc_le()) goto zeros;
-    // More leading zeros than places: the digits, if any, lie past the last place, so the
+    // No digits and more leading zeros than places (%f of a value below its last place): the
     // text ends after the zeros written (the end moved by -x would take in unwritten bytes).
     BZ_LABEL(clamp, 2);  // move.l d0,d5 ; lea 0(a2,d5.l),a3
     cpu.d[5] = alu_logic<32>(cpu.d[0]);
