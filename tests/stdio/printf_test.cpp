@@ -1,6 +1,7 @@
 // Formatted output: a table of sprintf formats and flags, the floating-point conversions
-// (and a differential check of them against the host's printf), printf's register slot,
-// stream output with its error result, and padding wider than the text buffer.
+// (and a differential check of them against the host's printf), precisions through "*",
+// printf's register slot, stream output with its error result, and padding wider than the
+// text buffer.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -358,6 +359,77 @@ TEST(Printf, FloatingConversionsAgreeWithTheHostsPrintf) {
         }
         expect_kept(GAME);
     });
+}
+
+// The guest memory around the text buffer (64 KB before it, 128 KB after) but for the
+// buffer and the engine's statics behind it: what no conversion may write.
+std::vector<uint8_t> around_text_buffer() {
+    const uint32_t from = st(pf::BUF) - 0x10000, to = st(pf::BUF) + 0x20000;
+    std::vector<uint8_t> bytes(cpu.mem + from, cpu.mem + to);
+    std::fill(bytes.begin() + 0x10000, bytes.begin() + 0x10000 + (pf::DVAL + 8 - pf::BUF), 0);
+    return bytes;
+}
+
+// A precision through "*": a negative one is no precision, as in C; one the buffer cannot
+// hold is cut to what fits (504 digits after the point of %e, 504 significant digits of %g,
+// 504 places of %f, fewer where a large value's integer digits take the room), and nothing
+// around the buffer changes.
+TEST(Printf, StarPrecisionsStayInsideTheTextBuffer) {
+    saves_guard saves;
+    struct row {
+        std::string format;
+        int32_t precision;
+        arg value;
+        std::string want;
+    };
+    std::vector<row> rows;
+    struct conversion {
+        std::string flags;
+        char letter;
+        double value;
+    };
+    const conversion negative[] = {{"", 'e', 1.5}, {"+", 'E', -0.0001234}, {"", 'f', 2.25}, {" ", 'f', 1e-5},
+                                   {"", 'g', 0.0001234}, {"#", 'g', 1.5}, {"", 'g', 1e-5}};
+    for (int32_t p : {-1, -3, -65535, INT32_MIN})
+        for (const conversion& c : negative)
+            rows.push_back(
+                {"%" + c.flags + ".*" + c.letter, p, c.value, host_float_text(c.flags, -1, c.letter, c.value)});
+    const auto zeros = [](size_t n) { return std::string(n, '0'); };
+    for (int32_t p : {505, 65535, 65536, 1000000, INT32_MAX}) {
+        rows.push_back({"%.*e", p, 1.5, "1.5" + zeros(503) + "e+00"});
+        rows.push_back({"%.*e", p, -1.5e-300, "-1.5" + zeros(503) + "e-300"});  // all 512 bytes
+        rows.push_back({"%.*E", p, -1e308, "-1." + zeros(504) + "E+308"});
+        rows.push_back({"%.*f", p, 0.5, "0.5" + zeros(503)});
+        rows.push_back({"%.*f", p, -1.5e-300, "-0." + zeros(299) + "15" + zeros(203)});
+        rows.push_back({"%.*f", p, -1e308, "-1" + zeros(308) + "." + zeros(201)});
+        rows.push_back({"%.*f", p, 1e308, "1" + zeros(308) + "." + zeros(202)});
+        rows.push_back({"%.*g", p, 1.5, "1.5"});
+        rows.push_back({"%.*g", p, 1e300, "1" + zeros(300)});
+        rows.push_back({"%#.*g", p, 1.5, "1.5" + zeros(503)});
+        rows.push_back({"%#.*g", p, -1e308, "-1" + zeros(308) + "." + zeros(201)});
+        rows.push_back({"%#.*g", p, -1.5e-300, "-1.5" + zeros(502) + "e-300"});
+        rows.push_back({"%.*s", p, STR1, "abcdef"});
+        rows.push_back({"%.*d", p, 42, "42"});
+    }
+    // A precision that fits is kept, at the limit too.
+    rows.push_back({"%.*e", 504, 1.5, "1.5" + zeros(503) + "e+00"});
+    rows.push_back({"%.*f", 300, 1.0, "1." + zeros(300)});
+    for (int32_t p : {-1, -7}) {
+        rows.push_back({"%.*s|", p, STR1, "abcdef|"});
+        rows.push_back({"%.*d|", p, 42, "42|"});
+    }
+    long yields = printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        bztest::poke_string(STR1, "abcdef");
+        for (const row& r : rows) {
+            const std::vector<uint8_t> around = around_text_buffer();
+            auto [text, n] = guest_sprintf(r.format, {r.precision, r.value});
+            EXPECT_EQ(text, r.want) << r.format << " with " << r.precision;
+            EXPECT_TRUE(around_text_buffer() == around) << r.format << " with " << r.precision;
+            seen.push_back(n);
+        }
+        expect_kept(GAME);
+    });
+    EXPECT_GT(yields, 0);
 }
 
 TEST(Printf, PrintfTakesTheRegisterSlotFirstExceptForDoubles) {
