@@ -27,12 +27,13 @@ inline void class_test(uint8_t bit) {
     cpu.a[0] = st(CTYPE);
     cpu.z = !(guest_rb(cpu.a[0] + cpu.d[5]) & bit);
 }
-// move.l (a4)+,field(a6) ; tst.b 1(a7): a '*' takes the next argument.
+// move.l (a4)+,field(a6): a '*' takes the next argument.
 inline void take_star_argument(uint32_t field) {
     guest_wl(st(field), alu_logic<32>(guest_rl(cpu.a[4])));
     cpu.a[4] += 4;
-    alu_tst<8>(guest_rb(cpu.a[7] + 1));
 }
+// tst.b 1(a7): Z once the register slot is used up.
+inline void test_register_slot() { alu_tst<8>(guest_rb(cpu.a[7] + 1)); }
 // movea.l 12(a5),a4 ; clr.b 1(a7): the register slot is used up, the stacked arguments follow.
 inline void leave_register_slot() {
     cpu.a[4] = guest_rl(cpu.a[5] + 12);
@@ -159,11 +160,11 @@ BZ_ROUTINE(sprintf, "sprintf", SPRINTF_LABELS) {
     X(flag_switch, 0x118132) X(flags_end, 0x11815e) X(width_star, 0x118164) X(width_switch, 0x11816e) \
     X(width_next, 0x118176) X(width_digits, 0x11817e) X(width_digit, 0x118188) X(after_width_mul, 0x118190) \
     X(prec_test, 0x1181a4) X(prec_dot, 0x1181aa) X(prec_star_test, 0x1181b6) X(prec_star, 0x1181bc) \
-    X(prec_switch, 0x1181c6) X(prec_next, 0x1181ce) X(prec_digits, 0x1181d6) X(prec_digit, 0x1181e0) \
-    X(after_prec_mul, 0x1181e8) X(mod_store, 0x1181fc) X(modifier, 0x118208) X(mod_h, 0x11820e) \
-    X(mod_l, 0x118214) X(case_test, 0x11821a) X(upper, 0x118226) X(after_lower, 0x118232) X(lookup, 0x118234) \
-    X(lookup_z, 0x11823a) X(lookup_entry, 0x118240) X(literal_conv, 0x118262) X(literal_nul, 0x118268) \
-    X(literal_routine, 0x11826a) X(double_mode, 0x11828c) X(double_switch, 0x118292) X(double_take, 0x11829c) \
+    X(prec_switch, 0x1181ce) X(prec_next, 0x1181d6) X(prec_digits, 0x1181de) X(prec_digit, 0x1181e8) \
+    X(after_prec_mul, 0x1181f0) X(mod_store, 0x118204) X(modifier, 0x118210) X(mod_h, 0x118216) \
+    X(mod_l, 0x11821c) X(case_test, 0x118222) X(upper, 0x11822e) X(after_lower, 0x11823a) X(lookup, 0x11823c) \
+    X(lookup_z, 0x118242) X(lookup_entry, 0x118248) X(literal_conv, 0x11826a) X(literal_nul, 0x118270) \
+    X(literal_routine, 0x118272) X(double_mode, 0x11828c) X(double_switch, 0x118292) X(double_take, 0x11829c) \
     X(count_mode, 0x1182a4) X(value_mode, 0x1182aa) X(pointer_mode, 0x1182ae) X(fetch_step, 0x1182b0) \
     X(fetch_switch, 0x1182b8) X(call_conv, 0x1182c0) X(after_conv, 0x1182c8) X(which_out, 0x1182ca) \
     X(string_out, 0x1182d2) X(buffer_out, 0x1182d6) X(mode_test, 0x1182fa) X(mode_test_s, 0x118302) \
@@ -261,6 +262,7 @@ BZ_ROUTINE(format_engine, "format_engine", FORMAT_ENGINE_LABELS) {
     if (cc_ne()) goto width_digits;
     BZ_LABEL(width_star, 3);  // move.l (a4)+,width(a6) ; tst.b 1(a7) ; beq.s width_next
     take_star_argument(WIDTH);
+    test_register_slot();
     if (cc_eq()) goto width_next;
     BZ_LABEL(width_switch, 2);  // movea.l 12(a5),a4 ; clr.b 1(a7)
     leave_register_slot();
@@ -287,8 +289,14 @@ BZ_ROUTINE(format_engine, "format_engine", FORMAT_ENGINE_LABELS) {
     BZ_LABEL(prec_star_test, 2);  // cmpi.l #'*',d5 ; bne.s prec_digits
     alu_cmp<32>(cpu.d[5], '*');
     if (cc_ne()) goto prec_digits;
-    BZ_LABEL(prec_star, 3);  // move.l (a4)+,prec(a6) ; tst.b 1(a7) ; beq.s prec_next
+    // move.l (a4)+,prec(a6) ; spl hasprec(a6) ; neg.b hasprec(a6) ; tst.b 1(a7) ; beq.s prec_next
+    // A negative precision is no precision, as in C (the floating conversions took it as a
+    // count of digits and wrote before or far past the text buffer): a mend of the guest's code.
+    BZ_LABEL(prec_star, 5);
     take_star_argument(PREC);
+    guest_wb(st(HASPREC), cc_pl() ? 0xff : 0);
+    guest_wb(st(HASPREC), alu_neg<8>(guest_rb(st(HASPREC))));
+    test_register_slot();
     if (cc_eq()) goto prec_next;
     BZ_LABEL(prec_switch, 2);  // movea.l 12(a5),a4 ; clr.b 1(a7)
     leave_register_slot();
@@ -593,7 +601,8 @@ BZ_ROUTINE(_pf_put_string, "_pf_put_string", PF_PUT_STRING_LABELS) {
 }
 
 // _pf_conv_s: D0 the string; its length, cut to the precision when one was given. The
-// comparison is unsigned, so a negative precision (from "*") cuts nothing.
+// comparison is unsigned, so a precision whose digits ran past a long's range cuts nothing
+// (a negative one from "*" is no precision, see the engine).
 #define PF_CONV_S_LABELS(X) \
     X(start, 0x11846c) X(after_check, 0x11847a) X(after_len, 0x118480) X(cut_test, 0x118486) X(cut, 0x11848e) \
     X(exit, 0x118494)

@@ -26,6 +26,10 @@ inline void push_dtoa_args(uint32_t significant, uint32_t fraction) {
     cpu.d[1] = guest_rl(st(DVAL + 4));
 }
 constexpr uint16_t CONV_SAVES = 0x0d13;  // d0-d1/d4/a0/a2-a3
+// The most digits a precision may ask for: "-1." and 504 digits and "e-308" fill the text
+// buffer. %g's significant digits and %f's places are held to it as well; the fixed layout
+// also ends %f's places (and %#g's zeros) where the buffer ends.
+constexpr uint32_t MAX_PREC = BUF_SIZE - 8;
 // The float conversions' frame: link a5,#-4 ; movem.l d0-d1/d4/a0/a2-a3,-(a7) ; move.l #-88,d0
 // (then bsr _stkchec); the end, movem.l -24(a5),d1/d4/a0/a2-a3 ; unlk a5, keeps D0.
 inline void open_conv() {
@@ -102,7 +106,17 @@ BZ_ROUTINE(_pf_float_sign, "_pf_float_sign", PF_FLOAT_SIGN_LABELS) {
     BZ_LABEL(precision_default, 2);  // moveq #6,d0 ; move.l d0,prec(a6)
     cpu.d[0] = alu_logic<32>(6);
     guest_wl(st(PREC), alu_logic<32>(cpu.d[0]));
-    BZ_LABEL(result, 5);  // move.l a3,d0 ; addq.l #4,a7 ; movem.l (a7)+,d1/a2-a3 ; unlk a5 ; rts
+    // move.l prec(a6),d0 ; subi.l #MAX_PREC,d0 ; subx.l d1,d1 ; and.l d1,d0 ; addi.l #MAX_PREC,d0 ;
+    // move.l d0,prec(a6) ; move.l a3,d0 ; addq.l #4,a7 ; movem.l (a7)+,d1/a2-a3 ; unlk a5 ; rts
+    // A precision past what the text buffer holds is cut to it (compared unsigned, so one whose
+    // digits ran past a long's range is cut too). The guest's code asked _T$DtoA for that many
+    // digits and laid them out past the buffer; the cut is a mend of it.
+    BZ_LABEL(result, 11);
+    cpu.d[0] = alu_sub<32>(guest_rl(st(PREC)), MAX_PREC);
+    cpu.d[1] = alu_subx<32>(cpu.d[1], cpu.d[1]);
+    cpu.d[0] = alu_logic<32>(cpu.d[0] & cpu.d[1]);
+    cpu.d[0] = alu_add<32>(cpu.d[0], MAX_PREC);
+    guest_wl(st(PREC), alu_logic<32>(cpu.d[0]));
     cpu.d[0] = alu_logic<32>(cpu.a[3]);
     leave_keeping_d0(SAVES);
     BZ_RTS();
@@ -374,14 +388,15 @@ BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
 
 // _pf_fixed_layout: D0 start of the digits, D1 the first digit's exponent. Moves the digits
 // right and writes leading zeros for a negative exponent, fills zeros up to the
-// precision's digits after the point, and inserts the point when there are digits after
-// it or the alternate form asks for it. Returns the end.
+// precision's digits after the point (no further than the text buffer's end), and inserts
+// the point when there are digits after it or the alternate form asks for it. Returns the
+// end.
 #define PF_FIXED_LAYOUT_LABELS(X) \
     X(start, 0x118918) X(after_check, 0x118926) X(find_end, 0x11892c) X(found_end, 0x118930) X(shift, 0x118936) \
-    X(shift_call, 0x11893e) X(after_copy, 0x118946) X(clamp, 0x11895a) X(zeros, 0x118960) \
-    X(zeros_loop, 0x118964) X(zeros_test, 0x118968) X(zero_x, 0x11896c) X(pad, 0x11896e) X(pad_loop, 0x11897e) \
-    X(pad_test, 0x118982) X(point_test, 0x118986) X(alt_test, 0x11898c) X(point, 0x118992) \
-    X(after_point, 0x1189a0) X(result, 0x1189a2) X(exit, 0x1189a4)
+    X(after_copy, 0x118946) X(cap_test, 0x118952) X(clamp, 0x11895c) X(zeros, 0x118962) \
+    X(zeros_loop, 0x118966) X(zeros_test, 0x11896a) X(zero_x, 0x11896e) X(pad, 0x118970) X(pad_cut, 0x11898a) \
+    X(pad_loop, 0x11898e) X(pad_test, 0x118992) X(point_test, 0x118996) X(alt_test, 0x11899c) X(point, 0x1189a2) \
+    X(after_point, 0x1189b0) X(result, 0x1189b2)
 BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     // a2 digits, a3 end, d4 exponent, d5 counts, a4 zero position.
     BZ_ENTRY(PF_FIXED_LAYOUT_LABELS);
@@ -401,23 +416,31 @@ BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     cpu.a[3] -= 1;
     alu_tst<32>(cpu.d[4]);
     if (cc_ge()) goto pad;
-    BZ_LABEL(shift, 3);  // move.l a3,d0 ; sub.l a2,d0 ; move.l d0,-(a7)
+    // move.l a3,d0 ; sub.l a2,d0 ; move.l d0,-(a7) ; move.l a2,d1 ; move.l a2,d0 ; sub.l d4,d0 ;
+    // bsr memcpy
+    BZ_LABEL(shift, 7);
     cpu.d[0] = alu_sub<32>(cpu.a[3], cpu.a[2]);
     guest_push32(cpu.d[0]);
-    BZ_LABEL(shift_call, 4);  // move.l a2,d1 ; move.l a2,d0 ; sub.l d4,d0 ; bsr memcpy
     cpu.d[1] = alu_logic<32>(cpu.a[2]);
     cpu.d[0] = alu_sub<32>(cpu.a[2], cpu.d[4]);
     BZ_CALL(memcpy, MEMCPY, after_copy);
-    // addq.l #4,a7 ; suba.l d4,a3 ; move.l d4,d5 ; neg.l d5 ; move.l prec(a6),d0 ; addq.l #1,d0 ;
-    // cmp.l d0,d5 ; ble.s zeros
-    BZ_LABEL(after_copy, 8);
+    // addq.l #4,a7 ; move.l d4,d5 ; neg.l d5 ; cmpa.l a2,a3 ; suba.l d4,a3 ; bne.s zeros
+    // Digits follow every leading zero their exponent asks for; only a value without digits
+    // (%f of one below its last place) has its zeros cut to the places and the units. %g,
+    // whose precision counts significant digits rather than places, always has digits. The
+    // guest's code cut the zeros whenever they outnumbered the places and the units, so %.1g
+    // of 0.001 lost its digit; this test is a mend of it.
+    BZ_LABEL(after_copy, 6);
     cpu.a[7] += 4;
+    cpu.d[5] = alu_neg<32>(alu_logic<32>(cpu.d[4]));
+    alu_cmp<32>(cpu.a[3], cpu.a[2]);
     cpu.a[3] -= cpu.d[4];
-    cpu.d[5] = alu_neg<32>(cpu.d[4]);
+    if (cc_ne()) goto zeros;
+    BZ_LABEL(cap_test, 4);  // move.l prec(a6),d0 ; addq.l #1,d0 ; cmp.l d0,d5 ; ble.s zeros
     cpu.d[0] = alu_add<32>(guest_rl(st(PREC)), 1);
     alu_cmp<32>(cpu.d[5], cpu.d[0]);
     if (cc_le()) goto zeros;
-    // More leading zeros than places: the digits, if any, lie past the last place, so the
+    // No digits and more leading zeros than places (%f of a value below its last place): the
     // text ends after the zeros written (the end moved by -x would take in unwritten bytes).
     BZ_LABEL(clamp, 2);  // move.l d0,d5 ; lea 0(a2,d5.l),a3
     cpu.d[5] = alu_logic<32>(cpu.d[0]);
@@ -433,13 +456,22 @@ BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     BZ_LABEL(zero_x, 1);  // moveq #0,d4
     cpu.d[4] = alu_logic<32>(0);
     // move.l prec(a6),d5 ; move.l a3,d0 ; sub.l a2,d0 ; sub.l d0,d5 ; add.l d4,d5 ; addq.l #1,d5 ;
-    // bra.s pad_test
-    BZ_LABEL(pad, 7);
+    // lea buf+511(a6),a0 ; move.l a0,d0 ; sub.l a3,d0 ; cmp.l d0,d5 ; ble.s pad_test
+    // The zeros end where the buffer does, keeping a place for the point: a large value's
+    // integer digits leave fewer places (%f of 1e308 keeps 201 with its sign). The guest's code
+    // wrote them past the buffer; the cut is a mend of it.
+    BZ_LABEL(pad, 11);
     cpu.d[5] = guest_rl(st(PREC));
     cpu.d[0] = alu_sub<32>(cpu.a[3], cpu.a[2]);
     cpu.d[5] = alu_sub<32>(cpu.d[5], cpu.d[0]);
     cpu.d[5] = alu_add<32>(cpu.d[5], cpu.d[4]);
     cpu.d[5] = alu_add<32>(cpu.d[5], 1);
+    cpu.a[0] = st(BUF + BUF_SIZE - 1);
+    cpu.d[0] = alu_sub<32>(cpu.a[0], cpu.a[3]);
+    alu_cmp<32>(cpu.d[5], cpu.d[0]);
+    if (cc_le()) goto pad_test;
+    BZ_LABEL(pad_cut, 2);  // move.l d0,d5 ; bra.s pad_test
+    cpu.d[5] = alu_logic<32>(cpu.d[0]);
     goto pad_test;
     BZ_LABEL(pad_loop, 1);  // move.b #'0',(a3)+
     guest_wb(cpu.a[3]++, alu_logic<8>('0'));
@@ -459,9 +491,8 @@ BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     BZ_CALL(_pf_insert_point, INSERT_POINT, after_point);
     BZ_LABEL(after_point, 1);  // movea.l d0,a3
     cpu.a[3] = cpu.d[0];
-    BZ_LABEL(result, 1);  // move.l a3,d0
+    BZ_LABEL(result, 5);  // move.l a3,d0 ; addq.l #4,a7 ; movem.l (a7)+,d1/d4-d6/a2-a4 ; unlk a5 ; rts
     cpu.d[0] = alu_logic<32>(cpu.a[3]);
-    BZ_LABEL(exit, 4);  // addq.l #4,a7 ; movem.l (a7)+,d1/d4-d6/a2-a4 ; unlk a5 ; rts
     leave_keeping_d0(SAVES);
     BZ_RTS();
 }

@@ -1,9 +1,13 @@
-// Formatted output: a table of sprintf formats and flags, the floating-point conversions,
+// Formatted output: a table of sprintf formats and flags, the floating-point conversions
+// (and a differential check of them against the host's printf), precisions through "*",
 // printf's register slot, stream output with its error result, and padding wider than the
 // text buffer.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "tests/stdio/stdio_fixture.h"
 #include "tests/support/log_capture.h"
@@ -265,6 +269,162 @@ TEST(Printf, CarriesKeepThePrecisionsDigits) {
             auto [text, n] = guest_sprintf(r.format, {r.value});
             EXPECT_EQ(text, r.want) << r.format << " of " << std::hexfloat << r.value;
             EXPECT_EQ(n, r.want.size()) << r.format;
+            seen.push_back(n);
+        }
+        expect_kept(GAME);
+    });
+    EXPECT_GT(yields, 0);
+}
+
+// The host's printf text of one floating conversion (flags "#", "+" and " " only, no width),
+// with this printf's own rules: at most 15 significant digits for %f, the digits after
+// them zeros; the point after the first digit of %.0e; %#g in fixed style keeps the
+// precision's digits after the point.
+std::string host_float_text(const std::string& flags, int precision, char conversion, double v) {
+    const std::string format = "%" + flags + (precision < 0 ? "" : "." + std::to_string(precision)) + conversion;
+    char text[700];
+    std::snprintf(text, sizeof text, format.c_str(), v);
+    std::string s = text;
+    const bool alt = flags.find('#') != std::string::npos;
+    const char c = char(std::tolower(conversion));
+    if (c == 'e' && precision == 0 && s.find('.') == std::string::npos)
+        s.insert(s.find_first_of("0123456789") + 1, ".");
+    if (c == 'g' && alt && s.find_first_of("eE") == std::string::npos) {
+        const int significant = precision < 0 ? 6 : std::max(precision, 1);
+        std::snprintf(text, sizeof text, "%.*e", significant - 1, v);
+        const int x = std::atoi(std::strchr(text, 'e') + 1);
+        if (x >= 0) s += std::string(size_t(x + 1), '0');
+    }
+    const size_t first = s.find_first_of("123456789");
+    if (c != 'f' || first == std::string::npos ||
+        std::count_if(s.begin() + long(first), s.end(), [](char d) { return d >= '0' && d <= '9'; }) <= 15)
+        return s;
+    // The value's first 15 significant digits, then zeros up to the units and the places.
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(v));
+    std::string digits;
+    for (const char* d = text; *d != 'e'; d++)
+        if (*d != '.') digits += *d;
+    const int x = std::atoi(std::strchr(text, 'e') + 1);
+    const int places = precision < 0 ? 6 : precision;
+    std::string whole = x < 0 ? "0" : "", fraction = x < 0 ? std::string(size_t(-x - 1), '0') : "";
+    for (int i = 0; i < 15; i++) (i <= x ? whole : fraction) += digits[size_t(i)];
+    if (x >= 15) whole += std::string(size_t(x - 14), '0');
+    fraction.resize(size_t(places), '0');
+    return s.substr(0, s.find_first_of("0123456789")) + whole + (places || alt ? "." : "") + fraction;
+}
+
+// A differential check of e, f and g (and E and G) against the host's printf, over flags,
+// widths, precisions and values of every magnitude; the values have no ties (this printf
+// rounds them up) and the digits asked for stay within what a double holds. The flag 0
+// pads in front of the whole text, sign included.
+TEST(Printf, FloatingConversionsAgreeWithTheHostsPrintf) {
+    saves_guard saves;
+    const char* const flag_sets[] = {"", "#", "+", " ", "-", "0", "+0", "#0", "-#", " #"};
+    const double values[] = {0.0, -0.0, 1.0, 0.001, -0.001, 0.0001, 0.0001234, 0.000123456, 0.00012, 0.000999,
+                             0.00001, 0.00999, 0.0999, 0.3, 0.07, 3.14159, -2.71828, 42.0, 98765.4321, 123456.0,
+                             1234567.0, 1e-10, 1e10, 1e15, 1e16, 123456789012345678.0, 6.02214076e23, 1.6e-19,
+                             1e100, 1e-100, 2e300, 1e-300};
+    struct row {
+        std::string format;
+        double value;
+        std::string want;
+    };
+    std::vector<row> rows;
+    for (char conversion : {'e', 'f', 'g', 'E', 'G'})
+        for (const char* flags : flag_sets)
+            for (int width : {0, 14})
+                for (int precision : {-1, 0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 20}) {
+                    if (precision == 20 && conversion != 'f') continue;  // more digits than a double holds
+                    const std::string f = flags;
+                    std::string plain;  // the flags the host is given: no pad character, no side
+                    std::copy_if(f.begin(), f.end(), std::back_inserter(plain),
+                                 [](char c) { return c != '0' && c != '-'; });
+                    std::string format = "%" + f + (width ? std::to_string(width) : "") +
+                                         (precision < 0 ? "" : "." + std::to_string(precision)) + conversion;
+                    for (double v : values) {
+                        std::string want = host_float_text(plain, precision, conversion, v);
+                        if (want.size() < size_t(width)) {
+                            const char pad_char = f.find('0') != std::string::npos ? '0' : ' ';
+                            const std::string pad(size_t(width) - want.size(), pad_char);
+                            want = f.find('-') != std::string::npos ? want + pad : pad + want;
+                        }
+                        rows.push_back({format, v, want});
+                    }
+                }
+    printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        for (const row& r : rows) {
+            auto [text, n] = guest_sprintf(r.format, {r.value});
+            EXPECT_EQ(text, r.want) << r.format << " of " << r.value;
+            seen.push_back(n);
+        }
+        expect_kept(GAME);
+    });
+}
+
+// The guest memory around the text buffer (64 KB before it, 128 KB after) but for the
+// buffer and the engine's statics behind it: what no conversion may write.
+std::vector<uint8_t> around_text_buffer() {
+    const uint32_t from = st(pf::BUF) - 0x10000, to = st(pf::BUF) + 0x20000;
+    std::vector<uint8_t> bytes(cpu.mem + from, cpu.mem + to);
+    std::fill(bytes.begin() + 0x10000, bytes.begin() + 0x10000 + (pf::DVAL + 8 - pf::BUF), 0);
+    return bytes;
+}
+
+// A precision through "*": a negative one is no precision, as in C; one the buffer cannot
+// hold is cut to what fits (504 digits after the point of %e, 504 significant digits of %g,
+// 504 places of %f, fewer where a large value's integer digits take the room), and nothing
+// around the buffer changes.
+TEST(Printf, StarPrecisionsStayInsideTheTextBuffer) {
+    saves_guard saves;
+    struct row {
+        std::string format;
+        int32_t precision;
+        arg value;
+        std::string want;
+    };
+    std::vector<row> rows;
+    struct conversion {
+        std::string flags;
+        char letter;
+        double value;
+    };
+    const conversion negative[] = {{"", 'e', 1.5}, {"+", 'E', -0.0001234}, {"", 'f', 2.25}, {" ", 'f', 1e-5},
+                                   {"", 'g', 0.0001234}, {"#", 'g', 1.5}, {"", 'g', 1e-5}};
+    for (int32_t p : {-1, -3, -65535, INT32_MIN})
+        for (const conversion& c : negative)
+            rows.push_back(
+                {"%" + c.flags + ".*" + c.letter, p, c.value, host_float_text(c.flags, -1, c.letter, c.value)});
+    const auto zeros = [](size_t n) { return std::string(n, '0'); };
+    for (int32_t p : {505, 65535, 65536, 1000000, INT32_MAX}) {
+        rows.push_back({"%.*e", p, 1.5, "1.5" + zeros(503) + "e+00"});
+        rows.push_back({"%.*e", p, -1.5e-300, "-1.5" + zeros(503) + "e-300"});  // all 512 bytes
+        rows.push_back({"%.*E", p, -1e308, "-1." + zeros(504) + "E+308"});
+        rows.push_back({"%.*f", p, 0.5, "0.5" + zeros(503)});
+        rows.push_back({"%.*f", p, -1.5e-300, "-0." + zeros(299) + "15" + zeros(203)});
+        rows.push_back({"%.*f", p, -1e308, "-1" + zeros(308) + "." + zeros(201)});
+        rows.push_back({"%.*f", p, 1e308, "1" + zeros(308) + "." + zeros(202)});
+        rows.push_back({"%.*g", p, 1.5, "1.5"});
+        rows.push_back({"%.*g", p, 1e300, "1" + zeros(300)});
+        rows.push_back({"%#.*g", p, 1.5, "1.5" + zeros(503)});
+        rows.push_back({"%#.*g", p, -1e308, "-1" + zeros(308) + "." + zeros(201)});
+        rows.push_back({"%#.*g", p, -1.5e-300, "-1.5" + zeros(502) + "e-300"});
+        rows.push_back({"%.*s", p, STR1, "abcdef"});
+        rows.push_back({"%.*d", p, 42, "42"});
+    }
+    // A precision that fits is kept, at the limit too.
+    rows.push_back({"%.*e", 504, 1.5, "1.5" + zeros(503) + "e+00"});
+    rows.push_back({"%.*f", 300, 1.0, "1." + zeros(300)});
+    for (int32_t p : {-1, -7}) {
+        rows.push_back({"%.*s|", p, STR1, "abcdef|"});
+        rows.push_back({"%.*d|", p, 42, "42|"});
+    }
+    long yields = printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        bztest::poke_string(STR1, "abcdef");
+        for (const row& r : rows) {
+            const std::vector<uint8_t> around = around_text_buffer();
+            auto [text, n] = guest_sprintf(r.format, {r.precision, r.value});
+            EXPECT_EQ(text, r.want) << r.format << " with " << r.precision;
+            EXPECT_TRUE(around_text_buffer() == around) << r.format << " with " << r.precision;
             seen.push_back(n);
         }
         expect_kept(GAME);
