@@ -3,6 +3,6 @@
 set -e
 cd "$(dirname "$0")"
 . ./scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build -j"$(nproc)" brimblezorbo-hd brimblezorbo
+bz_install $BZ_PLAY_PACKAGES
+bz_build brimblezorbo-hd brimblezorbo
 exec ./build/brimblezorbo-hd "$@"

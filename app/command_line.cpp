@@ -27,6 +27,7 @@ struct option_row {
     const char* name;
     kind k;
     void (*apply)(const char* value, startup_options& out);
+    bool number = false;  // the value is read as a decimal number
 };
 
 const option_row rows[] = {
@@ -35,12 +36,12 @@ const option_row rows[] = {
     {"--trace3", kind::flag, [](const char*, startup_options&) { log_level = 3; }},
     {"--trace-funcs", kind::flag, [](const char*, startup_options&) { trace_calls = 1; log_level = 2; }},
     {"--trace-func", kind::value, [](const char* v, startup_options&) { trace_calls = 1; add_trace_filter(v); }},
-    {"--dump", kind::value, [](const char* v, startup_options&) { dump_every = read_decimal(v); }},
-    {"--frames", kind::value, [](const char* v, startup_options&) { frame_limit = read_decimal(v); }},
-    {"--ramdump", kind::value, [](const char* v, startup_options&) { ramdump_first = read_decimal(v); }},
-    {"--ramdump-count", kind::value, [](const char* v, startup_options&) { ramdump_count = read_decimal(v); }},
-    {"--aspect", kind::display_value, nullptr},
-    {"--filter", kind::display_value, nullptr},
+    {"--dump", kind::value, [](const char* v, startup_options&) { dump_every = read_decimal(v); }, true},
+    {"--frames", kind::value, [](const char* v, startup_options&) { frame_limit = read_decimal(v); }, true},
+    {"--ramdump", kind::value, [](const char* v, startup_options&) { ramdump_first = read_decimal(v); }, true},
+    {"--ramdump-count", kind::value, [](const char* v, startup_options&) { ramdump_count = read_decimal(v); }, true},
+    {"--aspect", kind::display_value, nullptr, true},
+    {"--filter", kind::display_value, nullptr, true},
     {"--size", kind::display_value, nullptr},
     {"--fullscreen", kind::flag, nullptr},
     {"--windowed", kind::flag, nullptr},
@@ -48,32 +49,64 @@ const option_row rows[] = {
     {"--interp", kind::flag, [](const char*, startup_options&) { interpret_all = 1; }},
     // 0 to 3 fields ahead, as the hot key cycles; more would run that many fields every field.
     {"--runahead", kind::value,
-     [](const char* v, startup_options&) { run_ahead_frames = std::clamp(read_decimal(v), 0, 3); }},
-    {"--load-slot", kind::value, [](const char* v, startup_options& o) { o.load_slot = read_decimal(v); }},
+     [](const char* v, startup_options&) { run_ahead_frames = std::clamp(read_decimal(v), 0, 3); }, true},
+    {"--load-slot", kind::value, [](const char* v, startup_options& o) { o.load_slot = read_decimal(v); }, true},
     {"--no-update-check", kind::flag, [](const char*, startup_options& o) { o.update_check = false; }},
     {"--portable", kind::flag, [](const char*, startup_options&) {}},
     {"--turbo", kind::flag, [](const char*, startup_options&) { turbo = 1; }},
-    {"--screenshot-at", kind::value, [](const char* v, startup_options&) { screenshot_field = read_decimal(v); }},
+    {"--screenshot-at", kind::value,
+     [](const char* v, startup_options&) { screenshot_field = read_decimal(v); }, true},
     {"--invincible", kind::flag, [](const char*, startup_options&) { invincible_enabled = 1; }},
     {"--interpolate", kind::value,
-     [](const char* v, startup_options&) { interpolation_mode = read_decimal(v) != 0 ? 1 : 0; }},
-    {"--fuzz", kind::value, [](const char* v, startup_options&) { fuzz_seed = read_decimal(v); }},
+     [](const char* v, startup_options&) { interpolation_mode = read_decimal(v) != 0 ? 1 : 0; }, true},
+    {"--fuzz", kind::value, [](const char* v, startup_options&) { fuzz_seed = read_decimal(v); }, true},
     {"--wav", kind::value, nullptr},
     {"--script", kind::value, nullptr},
 };
 
+const char* const SEE_TABLE = "; the options are listed in README.md";
+
+// A number value that is not one whole number is still read as far as it goes; the log says
+// what it was taken for.
+void note_number(const char* option, const char* value, std::vector<std::string>& notes) {
+    char* end = nullptr;
+    int32_t n = read_decimal(value, &end);
+    if (end != value && *end == '\0') return;
+    notes.push_back(std::string(option) + ": \"" + value + "\" is not a number; read as " + std::to_string(n));
+}
+
+// An argument that looks like an option but that no option took: a mistyped option, or one
+// standing last without its value, would otherwise show only as a disc image not found.
+void note_not_taken(const char* arg, bool wants_value, const char* disc_arg, std::vector<std::string>& notes) {
+    std::string q = std::string("\"") + arg + "\"";
+    if (wants_value)
+        notes.push_back(q + " needs a value and, standing last, is taken as the disc image path" + SEE_TABLE);
+    else if (arg == disc_arg)
+        notes.push_back(q + " is not an option and is taken as the disc image path" + SEE_TABLE);
+    else
+        notes.push_back(q + " is not an option and is ignored; \"" + disc_arg + "\" is the disc image path" +
+                        SEE_TABLE);
+}
+
 }  // namespace
 
 void parse_options(int argc, char** argv, startup_options& out, const option_actions& actions) {
+    struct not_taken {
+        const char* arg;
+        bool wants_value;
+    };
+    std::vector<not_taken> dashed;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         const option_row* hit = nullptr;
+        bool wants_value = false;
         for (const option_row& r : rows) {
             if (std::strcmp(arg, r.name) != 0) continue;
             if (r.k != kind::flag && !next) {
                 // The display options standing last are dropped; the others become the path.
                 if (r.k == kind::display_value) hit = &r;
+                wants_value = true;
                 continue;
             }
             hit = &r;
@@ -81,11 +114,13 @@ void parse_options(int argc, char** argv, startup_options& out, const option_act
         }
         if (!hit) {
             out.disc_arg = arg;
+            if (arg[0] == '-') dashed.push_back({arg, wants_value});
             continue;
         }
         if (hit->k == kind::display_value && !next) continue;
         const char* value = hit->k == kind::flag ? nullptr : next;
         if (value) i++;
+        if (hit->number) note_number(hit->name, value, out.notes);
         if (hit->apply) {
             hit->apply(value, out);
         } else if (!std::strcmp(hit->name, "--wav")) {
@@ -96,4 +131,11 @@ void parse_options(int argc, char** argv, startup_options& out, const option_act
             actions.display(hit->name, value);
         }
     }
+    for (const not_taken& d : dashed) note_not_taken(d.arg, d.wants_value, out.disc_arg, out.notes);
+}
+
+std::vector<const char*> option_names() {
+    std::vector<const char*> names;
+    for (const option_row& r : rows) names.push_back(r.name);
+    return names;
 }

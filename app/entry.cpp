@@ -95,6 +95,7 @@ int host_main(int argc, char** argv) {
     log_open(log_path);
     log_msg(1, "Brimble Zorbo %s", BZ_VERSION);
     if (!folders_fell_back.empty()) log_msg(1, "%s: the working folder stands in for it", folders_fell_back.c_str());
+    for (const std::string& note : opts.notes) log_msg(1, "%s", note.c_str());
     // What killed runs left half-written in the saves folder.
     remove_stale_replacements(saves_dir);
     config_load(exe_dir);

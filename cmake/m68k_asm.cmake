@@ -1,10 +1,17 @@
 # Assembles 68000 sources with Debian's binutils-m68k-linux-gnu into raw binaries linked
 # at a given guest address, each with a symbol list from nm ("address type name" lines).
+# BZ_M68K_BINUTILS tells whether they are there: only the tests and the interpreter's benchmark
+# need them, never the programs.
 include_guard(GLOBAL)
-find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
-find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
-find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
-find_program(M68K_NM m68k-linux-gnu-nm REQUIRED)
+find_program(M68K_AS m68k-linux-gnu-as)
+find_program(M68K_LD m68k-linux-gnu-ld)
+find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy)
+find_program(M68K_NM m68k-linux-gnu-nm)
+if(M68K_AS AND M68K_LD AND M68K_OBJCOPY AND M68K_NM)
+  set(BZ_M68K_BINUTILS ON)
+else()
+  set(BZ_M68K_BINUTILS OFF)
+endif()
 
 # m68k_assemble(<target> <address> <source.s>...): <name>.bin and <name>.sym in the current
 # binary folder for every source, built by the custom target <target>.

@@ -149,4 +149,42 @@ TEST(Options, StartupChoicesAndActions) {
     EXPECT_TRUE(parse({}).opts.update_check);
 }
 
+// What the log says about the command line: an argument that looks like an option but that
+// no option took is named with what became of it, and a number value that is no number with
+// what it was read as. The settings are those of a command line without the notes.
+TEST(Options, MistypedOptionsAndNumbersAreNamed) {
+    const std::string see = "; the options are listed in README.md";
+    struct row {
+        std::vector<std::string> args;
+        const char* disc;
+        std::vector<std::string> notes;
+    };
+    const row rows[] = {
+        {{"--frame", "60"}, "60", {"\"--frame\" is not an option and is ignored; \"60\" is the disc image path" + see}},
+        {{"--help"}, "--help", {"\"--help\" is not an option and is taken as the disc image path" + see}},
+        {{"-"}, "-", {"\"-\" is not an option and is taken as the disc image path" + see}},
+        {{"game.cue", "--frames"}, "--frames",
+         {"\"--frames\" needs a value and, standing last, is taken as the disc image path" + see}},
+        {{"--frames", "abc"}, nullptr, {"--frames: \"abc\" is not a number; read as 0"}},
+        {{"--runahead", "x"}, nullptr, {"--runahead: \"x\" is not a number; read as 0"}},
+        {{"--dump", "6O"}, nullptr, {"--dump: \"6O\" is not a number; read as 6"}},
+        {{"--aspect", ""}, nullptr, {"--aspect: \"\" is not a number; read as 0"}},
+        {{"--frames", "--headless"}, nullptr, {"--frames: \"--headless\" is not a number; read as 0"}},
+        // Numbers as the option reads them, a path, options used rightly: nothing to say.
+        {{"--frames", " -60", "--filter", "3", "--load-slot", "+2", "--size", "640x480", "--wav", "-", "game.cue"},
+         "game.cue", {}},
+        {{"--aspect"}, nullptr, {}},  // a display option standing last is dropped
+    };
+    for (const row& r : rows) {
+        parsed p = parse(r.args);
+        EXPECT_EQ(p.opts.notes, r.notes) << r.args[0];
+        if (r.disc) EXPECT_STREQ(p.opts.disc_arg, r.disc) << r.args[0];
+        else EXPECT_EQ(p.opts.disc_arg, nullptr) << r.args[0];
+    }
+    parse({"--runahead", "x", "--frames", "abc", "--interpolate", "x"});
+    EXPECT_EQ(run_ahead_frames, 0);
+    EXPECT_EQ(frame_limit, 0);
+    EXPECT_EQ(interpolation_mode, 0);
+}
+
 }  // namespace

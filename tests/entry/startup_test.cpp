@@ -154,14 +154,16 @@ size_t scripted_program_path(char* out, size_t size) {
     std::snprintf(out, size, "%s", program_at.c_str());
     return program_at.size();
 }
-void start_from(const std::string& program) {
+void start_from(const std::string& program, std::vector<std::string> args = {}) {
     program_at = program;
     static platform_backend scripted = headless_backend();
     scripted.program_path = scripted_program_path;
     platform_override = &scripted;
-    char arg0[] = "bz", arg1[] = "--headless", arg2[] = "--no-update-check";
-    char* argv[] = {arg0, arg1, arg2, nullptr};
-    host_main(3, argv);
+    args.insert(args.begin(), {"bz", "--headless", "--no-update-check"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    host_main(int(args.size()), argv.data());
 }
 
 std::string read_text(const std::string& path) {
@@ -197,6 +199,25 @@ TEST(StartupFolders, AFolderTooLongFallsBackToTheWorkingFolderAndSaysSo) {
         // Nothing was made in the long folder, under a cut name or any other.
         EXPECT_TRUE(std::filesystem::is_empty(folder)) << r.folder_length;
     }
+}
+
+// The log names a mistyped option and a number it could not read before the disc search
+// refuses the path that the mistake left.
+TEST(StartupLog, AMistypedOptionIsNamedBeforeTheDiscSearch) {
+    bztest::temp_dir d;
+    const std::string program_dir = d.dir("prog");
+    std::string old_cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(d.dir("work"));
+    EXPECT_EXIT(start_from(program_dir + "/bz", {"--frame", "60", "--frames", "abc"}), ::testing::ExitedWithCode(1),
+                "Could not find");
+    std::filesystem::current_path(old_cwd);
+    const std::string log = read_text(program_dir + "/saves/recomp.log");
+    const size_t option = log.find("\"--frame\" is not an option and is ignored; \"60\" is the disc image path");
+    const size_t number = log.find("--frames: \"abc\" is not a number; read as 0");
+    const size_t search = log.find("disc candidate 60 refused");
+    ASSERT_NE(search, std::string::npos) << log;
+    EXPECT_LT(option, search) << log;
+    EXPECT_LT(number, search) << log;
 }
 
 }  // namespace

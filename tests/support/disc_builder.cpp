@@ -65,8 +65,9 @@ uint8_t* user_data(std::vector<uint8_t>& image, uint32_t lsn) {
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + path);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    bool whole = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // A full disk shows at the write or only at the close; a cut image is no image.
+    if (std::fclose(f) != 0 || !whole) throw std::runtime_error("cannot write the whole of " + path);
 }
 
 void write_cue(const std::string& cue_path, const std::string& bin_name) {

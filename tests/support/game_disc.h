@@ -126,4 +126,11 @@ constexpr uint8_t STAGE_PICTURE_COLOUR = 30;
 // The table of the whole game disc, with the opening block's code as assembled.
 table standard_table(const std::vector<uint8_t>& opening_block);
 
+// The opening block as tests/whole_game/guest/opening.s assembles, held in the source for
+// builds without the 68000 assembler (tools/game-disc); the whole-game tests check that it is
+// the block they assemble.
+std::vector<uint8_t> prebuilt_opening_block();
+// The text of game_disc_opening.inc, the source form of such a block.
+std::string opening_block_source(const std::vector<uint8_t>& block);
+
 }  // namespace bztest::game_disc

@@ -2,8 +2,11 @@
 // it sets up for a stage start, and the player code block's frame routines.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "runtime/cpu.h"
 #include "runtime/hooks.h"
+#include "tests/support/game_disc.h"
 #include "tests/support/machine.h"
 #include "tests/support/whole_game_runs.h"
 
@@ -114,6 +117,17 @@ TEST(OpeningBlock, PlayerFramesDrawTheirMarker) {
             }
     }
     EXPECT_EQ(guest_rl(PLAYER_OBJECT + 4 + 4 * 64), 0u);
+}
+
+// The game-disc tool, built without the 68000 assembler, writes the disc with the block held
+// in the source: it must be the block that opening.s assembles to.
+TEST(OpeningBlock, TheSourcesCopyIsTheAssembledBlock) {
+    ASSERT_FALSE(block().empty());
+    if (bztest::game_disc::prebuilt_opening_block() == block()) return;
+    const std::string fresh = std::string(BZ_BINARY_DIR) + "/whole_game_guest/game_disc_opening.inc";
+    std::ofstream(fresh) << bztest::game_disc::opening_block_source(block());
+    FAIL() << "tests/support/game_disc_opening.inc is not what opening.s assembles to; " << fresh
+           << " holds the assembled block's text to put in its place";
 }
 
 }  // namespace
