@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/entry.h"
 #include "cdi/cdfm.h"
 #include "cdi/disc.h"
 #include "os9/io.h"
@@ -546,12 +547,29 @@ TEST_F(paths_fixture, a_created_file_replaces_the_old_one_whole_or_not_at_all) {
         EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << r.what << " " << status;
         EXPECT_EQ(host_file("nvr_bz_save"), std::string(r.file) == "old" ? old_record : new_record) << r.what;
         // The next start clears what the killed run left and reads the record.
-        remove_stale_replacements(saves_dir);
+        remove_stale_replacements(saves_dir, replaced_in_saves_folder);
         EXPECT_TRUE(saves.hidden().empty()) << r.what;
         int p = open("/nvr/bz_save", 1);
         EXPECT_EQ(read(p, 100), host_file("nvr_bz_save")) << r.what;
         EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
     }
+}
+
+// An NVRAM file that is a symbolic link (into a synced folder, say) stays one when the
+// guest creates it anew: the file it names takes the record.
+TEST_F(paths_fixture, a_created_file_under_a_link_replaces_the_file_the_link_names) {
+    const std::string synced = saves.dir("synced");
+    std::ofstream(synced + "/rec", std::ios::binary) << "the old record";
+    fs::create_symlink("synced/rec", saves.path + "/nvr_rec");
+    int p = open("/nvr/rec", 3, true);
+    ASSERT_GE(p, 3);
+    ASSERT_EQ(write(p, "the new record"), 0u);
+    EXPECT_EQ(host_file("synced/rec"), "the old record");
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(saves.path + "/nvr_rec")));
+    EXPECT_EQ(host_file("synced/rec"), "the new record");
+    EXPECT_EQ(std::distance(fs::directory_iterator(synced), fs::directory_iterator()), 1);
+    EXPECT_TRUE(saves.hidden().empty());
 }
 
 // While a created file is on its way the guest sees it as if it stood under its name: other
