@@ -205,27 +205,27 @@ run_folder::run_folder(const fs::path& root, const std::string& name, const fs::
 
 namespace {
 // The shell command of a run; the program takes the shell's place, so its process is the run's.
-std::string run_command(const run_folder& f, const std::string& options) {
+std::string run_command(const run_folder& f, const std::string& options, const std::string& output) {
     return "cd '" + f.dir.string() + "' && TZ=UTC exec '" + f.program.string() + "' " + options +
-           " disc/game.cue >'" + (f.dir / "stdout.txt").string() + "' 2>&1";
+           " disc/game.cue >'" + (f.dir / output).string() + "' 2>&1";
 }
 }  // namespace
 
-int run_folder::run(const std::string& options) const {
-    const std::string cmd = run_command(*this, options);
+int run_folder::run(const std::string& options, const std::string& output) const {
+    const std::string cmd = run_command(*this, options, output);
     // A copied program still open for writing in a child that another thread forked cannot
     // be started ("Text file busy", status 126) until that child starts its own: try again.
     for (int attempt = 0;; attempt++) {
         int rc = std::system(cmd.c_str());
         int status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        if (status != 126 || attempt == 20 || read_text(dir / "stdout.txt").find("busy") == std::string::npos)
+        if (status != 126 || attempt == 20 || read_text(dir / output).find("busy") == std::string::npos)
             return status;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
-int run_folder::start(const std::string& options) const {
-    const std::string cmd = run_command(*this, options);
+int run_folder::start(const std::string& options, const std::string& output) const {
+    const std::string cmd = run_command(*this, options, output);
     pid_t child = fork();
     if (child == 0) {
         execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));

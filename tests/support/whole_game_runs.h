@@ -35,10 +35,11 @@ struct run_folder {
     // are kept (a second run reads what the first one wrote).
     run_folder(const std::filesystem::path& root, const std::string& name, const std::filesystem::path& program_dir,
                const std::string& exe, const std::vector<uint8_t>& opening_block, bool keep_saves = false);
-    // Runs the program with TZ=UTC on the disc's cue sheet; its exit status (-1: no exit).
-    int run(const std::string& options) const;
+    // Runs the program with TZ=UTC on the disc's cue sheet, its output (the log's lines
+    // too) into the named file of the folder; its exit status (-1: no exit).
+    int run(const std::string& options, const std::string& output = "stdout.txt") const;
     // Starts such a run without waiting for it: the program's process id.
-    int start(const std::string& options) const;
+    int start(const std::string& options, const std::string& output = "stdout.txt") const;
     std::string log() const;
     // The number of the last frame dumped, 0 when none; removing the dumps before a run.
     long last_dump() const;
