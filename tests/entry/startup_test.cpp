@@ -2,7 +2,6 @@
 // dialog and message box, and the fatal paths of the program entry.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <deque>
@@ -19,6 +18,7 @@
 #include "runtime/run_state.h"
 #include "runtime/folders.h"
 #include "tests/support/disc_builder.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -200,20 +200,12 @@ TEST(StartupFolders, AFolderTooLongFallsBackToTheWorkingFolderAndSaysSo) {
     }
 }
 
-// A dead process's number: it names no process until the system hands it out again.
-pid_t ended_process() {
-    pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 // The start-up clears what killed runs left: a replaced file's temporary in the saves folder
 // and beside config.ini, and config.ini's older fixed one. Files that only look like them
 // stay: a user's own, one for a file the program never replaces, a guest's NVRAM file.
 TEST(StartupFolders, TheStartRemovesOnlyWhatEndedRunsLeftOfTheProgramsFiles) {
     bztest::temp_dir d;
-    const std::string prog = d.dir("prog"), saves = d.dir("prog/saves"), dead = std::to_string(ended_process());
+    const std::string prog = d.dir("prog"), saves = d.dir("prog/saves"), dead = std::to_string(bztest::ended_process());
     struct row { std::string file; bool removed; };
     const row rows[] = {
         {"prog/.config.ini." + dead + "-0.tmp", true},

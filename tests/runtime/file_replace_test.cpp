@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/file_replace.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,14 +31,6 @@ std::string read_file(const std::string& path) {
 }
 
 void put_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// A process that has ended: its number names no process until the system hands it out again.
-pid_t ended_process() {
-    pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
 
 // Two processes save one slot over and over while a third reads it: every read is one
 // whole save of one of them (a save is a run of one byte, its writer's mark).
@@ -96,7 +89,7 @@ TEST(FileReplace, TwoProcessesReplacingOneFileNeverMixTheirSaves) {
 // sweep of a folder takes those of the names it is given. Nothing else goes, whatever its
 // name looks like: a user's own file, a guest's NVRAM file, a number no process has.
 TEST(FileReplace, OnlyTemporariesOfEndedProcessesAreRemoved) {
-    const std::string dead = std::to_string(ended_process()), alive = std::to_string(getpid());
+    const std::string dead = std::to_string(bztest::ended_process()), alive = std::to_string(getpid());
     // The names the folder sweep is given.
     bool (*replaced)(const std::string&) = [](const std::string& name) {
         return name.rfind("nvr_", 0) == 0 || name == "quicksave_01.sav";
@@ -142,7 +135,7 @@ TEST(FileReplace, OnlyTemporariesOfEndedProcessesAreRemoved) {
 // of its links takes the new bytes, and is created when it does not exist yet. Its
 // temporary file stands beside it, and what an ended process left there goes first.
 TEST(FileReplace, ASymbolicLinkStaysAndTheFileItNamesIsReplaced) {
-    const std::string dead = std::to_string(ended_process());
+    const std::string dead = std::to_string(bztest::ended_process());
     struct row { const char* what; std::vector<std::pair<std::string, std::string>> links; bool target_exists; };
     const row rows[] = {
         {"a relative link", {{"saves/slot", "../synced/slot"}}, true},
