@@ -64,6 +64,17 @@ std::string set_folders() {
 
 }  // namespace
 
+bool replaced_in_saves_folder(const std::string& name) {
+    if (name.rfind("nvr_", 0) == 0 || name == "settings.ini" || name == "settings_hd.ini") return true;
+    char slot[600];
+    for (int n = 1; n <= 10; n++) {
+        quick_slot_path(n, slot, sizeof slot);
+        const char* file = std::strrchr(slot, '/');
+        if (file && name == file + 1) return true;
+    }
+    return false;
+}
+
 int choose_startup_disc(const char* disc_arg, char* out, unsigned size) {
     if (disc_arg) return locate_disc_image(disc_arg, out, size);
     const char* rom = config_get("rom");
@@ -96,9 +107,10 @@ int host_main(int argc, char** argv) {
     log_msg(1, "Brimble Zorbo %s", BZ_VERSION);
     if (!folders_fell_back.empty()) log_msg(1, "%s: the working folder stands in for it", folders_fell_back.c_str());
     for (const std::string& note : opts.notes) log_msg(1, "%s", note.c_str());
-    // What killed runs left half-written in the saves folder.
-    remove_stale_replacements(saves_dir);
+    // What killed runs left half-written in the saves folder and beside config.ini.
+    remove_stale_replacements(saves_dir, replaced_in_saves_folder);
     config_load(exe_dir);
+    remove_stale_replacements_of(config_path());
 
     if (!headless && opts.update_check && check_for_update(exe_dir, {config_get, config_set})) return 0;
 

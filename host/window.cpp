@@ -6,6 +6,7 @@
 #include "host/frontend.h"
 #include "host/present.h"
 #include "host/quicksave.h"
+#include "runtime/file_replace.h"
 #include "runtime/host_file.h"
 #include "runtime/log.h"
 #include "runtime/numbers.h"
@@ -76,13 +77,13 @@ int load_display_settings(const char* path) {
 }
 
 void save_display_settings() {
-    char path[600];
+    char path[600], text[128];
     display_settings_path(path, sizeof path);
-    FILE* f = open_regular_file(path, "w");
-    if (!f) return;
-    std::fprintf(f, "aspect=%d\nfilter=%d\nfullscreen=%d\n", display_settings.aspect_mode,
-                 display_settings.filter, display_settings.fullscreen_active);
-    std::fclose(f);
+    int n = std::snprintf(text, sizeof text, "aspect=%d\nfilter=%d\nfullscreen=%d\n", display_settings.aspect_mode,
+                          display_settings.filter, display_settings.fullscreen_active);
+    // Whole or not at all: a cut file would bring the defaults back at the next start.
+    if (replace_file(path, text, size_t(n), true) != 0)
+        log_msg(1, "settings file %s: replacing it failed: %s", path, replace_failure_reason());
 }
 
 void initial_client_size(int screen_height, int* width, int* height) {

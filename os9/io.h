@@ -52,7 +52,7 @@ extern bool os9_csd_from_kernel;
 // Opens the host file of an NVRAM path (a regular file only), unbuffered, so that a write
 // the disk refuses leaves nothing behind to reach the file later.
 FILE* nvram_open_host(const char* host, const char* mode);
-// The host writes of NVRAM and CSD files; tests swap them for a full disk or a failing one.
+// The host writes of NVRAM files; tests swap them for a full disk or a failing one.
 // Both set errno when they fail.
 struct nvram_write_calls {
     // Writes size bytes; returns how many were written.

@@ -9,6 +9,7 @@
 #include "cdi/video.h"
 #include "os9/io.h"
 #include "os9/kernel.h"
+#include "runtime/file_replace.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/log.h"
@@ -48,28 +49,28 @@ const char* os9_csd_text(size_t* size) {
     return csd_text;
 }
 
-// True when the file holds exactly the CSD.
-static bool csd_file_whole(const char* path) {
-    FILE* f = open_regular_file(path, "rb");
-    if (!f) return false;
+// What stands under the CSD file's name.
+enum class csd_file { whole, other_file, not_a_file };
+static csd_file csd_file_state(const char* path) {
+    bool not_regular = false;
+    FILE* f = open_regular_file(path, "rb", &not_regular);
+    if (!f) return not_regular ? csd_file::not_a_file : csd_file::other_file;
     char back[CSD_SIZE + 1];
     size_t n = std::fread(back, 1, sizeof back, f);
     std::fclose(f);
-    return n == CSD_SIZE && std::memcmp(back, csd_text, CSD_SIZE) == 0;
+    return n == CSD_SIZE && std::memcmp(back, csd_text, CSD_SIZE) == 0 ? csd_file::whole : csd_file::other_file;
 }
 
 // Without the lines the game finds none of its devices, so a saves folder that cannot hold
-// them (read-only, full) makes "/nvr/csd" read the kernel's own copy.
+// them (read-only, full) makes "/nvr/csd" read the kernel's own copy. Another copy of the
+// program may be reading the file: it is written only when it does not hold the lines, and
+// then replaced whole, never cut.
 static void write_csd_file() {
     char path[600];
     std::snprintf(path, sizeof path, "%s/nvr_%s", saves_dir, "csd");
-    FILE* f = nvram_open_host(path, "wb");
-    if (f) {
-        nvram_write_ops.write(csd_text, CSD_SIZE, f);
-        nvram_write_ops.flush(f);
-        std::fclose(f);
-    }
-    os9_csd_from_kernel = !csd_file_whole(path);
+    csd_file state = csd_file_state(path);
+    if (state == csd_file::other_file && replace_file(path, csd_text, CSD_SIZE) == 0) state = csd_file_state(path);
+    os9_csd_from_kernel = state != csd_file::whole;
     if (os9_csd_from_kernel)
         log_msg(1, "CSD file %s could not be written whole: /nvr/csd reads the kernel's own lines", path);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "runtime/host_file.h"
 
@@ -13,6 +14,7 @@
 #include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
+#include <winioctl.h>
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -90,19 +92,91 @@ bool process_alive(unsigned long pid) {
 }
 
 // The folder part of path ("." when it has none) and its file name.
-void split_path(const char* path, std::string* folder, std::string* name) {
-    const char* cut = nullptr;
-    for (const char* p = path; *p; p++)
-        if (*p == '/' || *p == '\\') cut = p;
-    *folder = cut ? std::string(path, size_t(cut - path)) : ".";
-    *name = cut ? cut + 1 : path;
+void split_path(const std::string& path, std::string* folder, std::string* name) {
+    size_t cut = path.find_last_of("/\\");
+    *folder = cut != std::string::npos ? path.substr(0, cut) : ".";
+    *name = cut != std::string::npos ? path.substr(cut + 1) : path;
+}
+
+// What the symbolic link at path holds, and whether that is relative to the link's
+// folder; false when path is no symbolic link.
+bool read_link(const std::string& path, std::string* target, bool* relative) {
+#ifdef _WIN32
+    // This runtime's std::filesystem does not see links: read the link's reparse data.
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD got = 0;
+    bool read = DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(), DWORD(data.size()), &got, nullptr);
+    CloseHandle(h);
+    // A symbolic link's data: the tag, two sizes, the substitute and the print name's offset
+    // and length in bytes, flags (1: relative), then the names (UTF-16).
+    constexpr size_t NAMES = 20;
+    auto u16 = [&](size_t at) { return size_t(data[at] | data[at + 1] << 8); };
+    if (!read || got < NAMES || (u16(0) | u16(2) << 16) != IO_REPARSE_TAG_SYMLINK) return false;
+    bool print = u16(14) != 0;
+    size_t at = NAMES + u16(print ? 12 : 8), bytes = u16(print ? 14 : 10);
+    if (bytes < 2 || at + bytes > got) return false;
+    std::wstring wide(bytes / 2, L'\0');
+    for (size_t i = 0; i < wide.size(); i++) wide[i] = wchar_t(u16(at + 2 * i));
+    if (!print && wide.compare(0, 4, L"\\??\\") == 0) wide.erase(0, 4);
+    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return false;
+    target->assign(size_t(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &(*target)[0], n, nullptr, nullptr);
+    *relative = (data[16] & 1) != 0;
+    return true;
+#else
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return false;
+    fs::path to = fs::read_symlink(path, ec);
+    if (ec) return false;
+    *target = to.string();
+    *relative = to.is_relative();
+    return true;
+#endif
+}
+
+// The file that replacing path writes: path itself, or the end of the chain of symbolic
+// links that starts there, which need not exist yet. Empty, with errno set, when the
+// chain goes round.
+std::string final_target(const char* path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; hops++) {
+        std::string to, folder, name;
+        bool relative = false;
+        if (!read_link(at, &to, &relative)) return at;
+        split_path(at, &folder, &name);
+        at = relative ? folder + "/" + to : to;
+    }
+    errno = ELOOP;
+    return {};
 }
 
 std::string temporary_name(const std::string& folder, const std::string& name, unsigned long pid, unsigned n) {
     return folder + "/." + name + "." + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
 }
 
-// The name and the maker of a temporary file name ".<name>.<pid>-<n>.tmp", or false.
+// A number as temporary_name writes one: decimal digits without a sign or a leading zero,
+// at most 0xFFFFFFFF.
+bool plain_number(const std::string& text, unsigned long* value) {
+    if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + uint64_t(c - '0');
+    }
+    if (v > 0xFFFFFFFFu) return false;
+    *value = (unsigned long)v;
+    return true;
+}
+
+// The name and the maker of a temporary file name ".<name>.<pid>-<n>.tmp" as this program
+// makes them, or false.
 bool parse_temporary(const std::string& file, std::string* name, unsigned long* pid) {
     const std::string tail = ".tmp";
     if (file.size() < 1 + tail.size() || file[0] != '.' || file.compare(file.size() - tail.size(), tail.size(), tail))
@@ -112,13 +186,50 @@ bool parse_temporary(const std::string& file, std::string* name, unsigned long* 
     if (dot == std::string::npos || dot == 0) return false;
     std::string id = stem.substr(dot + 1);
     size_t dash = id.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == id.size()) return false;
-    for (size_t i = 0; i < id.size(); i++)
-        if (i != dash && (id[i] < '0' || id[i] > '9')) return false;
-    if (dash > 10) return false;
-    *pid = std::stoul(id.substr(0, dash));
+    unsigned long n = 0;
+    if (dash == std::string::npos || !plain_number(id.substr(0, dash), pid) || *pid == 0 ||
+        !plain_number(id.substr(dash + 1), &n))
+        return false;
     *name = stem.substr(0, dot);
     return true;
+}
+
+// Removes the temporary files in folder whose makers have ended, of the names that
+// replaced accepts.
+template <typename names>
+void sweep(const std::string& folder, names replaced) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string made_for;
+        unsigned long pid = 0;
+        if (!parse_temporary(it->path().filename().string(), &made_for, &pid) || !replaced(made_for) ||
+            process_alive(pid))
+            continue;
+        std::error_code kind_ec;
+        if (it->is_regular_file(kind_ec)) std::remove(it->path().string().c_str());
+    }
+}
+
+// Before temporary files had a maker, config.ini and the quick-save slots went through
+// "<name>.tmp" beside them; nothing else had a temporary of that name.
+bool had_fixed_temporary(const std::string& name) {
+    auto digit = [&](size_t i) { return name[i] >= '0' && name[i] <= '9'; };
+    return name == "config.ini" ||
+           (name.size() == 16 && name.compare(0, 10, "quicksave_") == 0 && digit(10) && digit(11) &&
+            name.compare(12, 4, ".sav") == 0);
+}
+
+// What ended processes left for replacing path, whose final target is target.
+void sweep_for(const std::string& path, const std::string& target) {
+    std::string folder, name;
+    split_path(target, &folder, &name);
+    sweep(folder, [&](const std::string& made_for) { return made_for == name; });
+    split_path(path, &folder, &name);
+    if (!had_fixed_temporary(name)) return;
+    std::error_code ec;
+    const std::string older = path + ".tmp";
+    if (std::filesystem::is_regular_file(older, ec)) std::remove(older.c_str());
 }
 
 FILE* create_exclusive(const std::string& path, bool text) {
@@ -136,14 +247,20 @@ FILE* create_exclusive(const std::string& path, bool text) {
     return f;
 }
 
-// A new temporary file for path, after what ended processes left for it.
-FILE* create_temporary(const char* path, bool text, std::string* temp) {
+// A new temporary file beside the file that replacing path writes (its name in target),
+// after what ended processes left for it.
+FILE* create_temporary(const char* path, bool text, std::string* target, std::string* temp) {
     static unsigned next;
-    std::string folder, name;
-    split_path(path, &folder, &name);
-    remove_stale_replacements(folder.c_str(), name.c_str());
-    unsigned long pid = this_process();
     reason_from_system_call = false;
+    *target = final_target(path);
+    if (target->empty()) {
+        note_errno(errno);
+        return nullptr;
+    }
+    sweep_for(path, *target);
+    std::string folder, name;
+    split_path(*target, &folder, &name);
+    unsigned long pid = this_process();
     for (int tries = 0; tries < 100; tries++) {
         *temp = temporary_name(folder, name, pid, next++);
         if (FILE* f = create_exclusive(*temp, text)) return f;
@@ -154,11 +271,9 @@ FILE* create_temporary(const char* path, bool text, std::string* temp) {
     return nullptr;
 }
 
-// Flushes and closes the temporary file (when f is open) and moves it over path; on any
-// failure the temporary file goes and path stays.
-int finish(FILE* f, bool ok, const std::string& temp, const char* path) {
-    // A write that came short has said why in errno.
-    int err = ok ? 0 : errno;
+// Flushes and closes the temporary file (when f is open) and moves it over target; on any
+// failure (ok false on entry: with errno err) the temporary file goes and target stays.
+int finish(FILE* f, bool ok, int err, const std::string& temp, const std::string& target) {
     auto step = [&](bool done) {
         if (ok && !done) {
             ok = false;
@@ -172,7 +287,7 @@ int finish(FILE* f, bool ok, const std::string& temp, const char* path) {
         step(file_replace_ops.flush_to_disk(f) == 0);
         step(std::fclose(f) == 0);
     }
-    if (ok) step(file_replace_ops.replace(temp.c_str(), path) == 0);
+    if (ok) step(file_replace_ops.replace(temp.c_str(), target.c_str()) == 0);
     if (!ok) {
         std::remove(temp.c_str());
         note_errno(err);
@@ -188,35 +303,34 @@ file_replace_calls file_replace_ops = system_calls;
 void file_replace_reset() { file_replace_ops = system_calls; }
 
 int replace_file(const char* path, const void* data, size_t size, bool text) {
-    std::string temp;
-    FILE* f = create_temporary(path, text, &temp);
+    std::string target, temp;
+    FILE* f = create_temporary(path, text, &target, &temp);
     if (!f) return -1;
     errno = 0;
     bool ok = file_replace_ops.write(data, size, f) == size;
-    return finish(f, ok, temp, path);
+    return finish(f, ok, ok ? 0 : errno, temp, target);
 }
 
-FILE* create_replacement(const char* path, std::string* temp) { return create_temporary(path, false, temp); }
+FILE* create_replacement(const char* path, std::string* temp) {
+    std::string target;
+    return create_temporary(path, false, &target, temp);
+}
 
 int commit_replacement(const char* temp, const char* path) {
     // Reopened to reach the disk through a handle of its own: the paths that wrote it are closed.
     FILE* f = open_regular_file(temp, "r+b");
-    return finish(f, true, temp, path);
+    // The target is looked up again: the temporary file stands beside it.
+    std::string target = final_target(path);
+    return finish(f, !target.empty(), target.empty() ? errno : 0, temp, target);
 }
 
 const char* replace_failure_reason() { return failure_reason.c_str(); }
 
-void remove_stale_replacements(const char* folder, const char* name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string file = it->path().filename().string();
-        std::string made_for;
-        unsigned long pid = 0;
-        bool stale = parse_temporary(file, &made_for, &pid) && (!name || made_for == name) && !process_alive(pid);
-        // The one name every process used before temporary files had a maker.
-        if (name && file == std::string(name) + ".tmp") stale = true;
-        std::error_code kind_ec;
-        if (stale && it->is_regular_file(kind_ec)) std::remove(it->path().string().c_str());
-    }
+void remove_stale_replacements_of(const char* path) {
+    std::string target = final_target(path);
+    if (!target.empty()) sweep_for(path, target);
+}
+
+void remove_stale_replacements(const char* folder, bool (*replaced)(const std::string& name)) {
+    sweep(folder, replaced);
 }

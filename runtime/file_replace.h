@@ -5,6 +5,9 @@
 // Each temporary file is made by one process alone (".<name>.<pid>-<n>.tmp", created
 // exclusively), so two copies of the program on one folder never write into each other's;
 // what a killed run leaves is removed once its process is gone.
+//
+// A symbolic link under the name stays one: what is replaced is the file at the end of its
+// links (created there when it does not exist yet), and the temporary file stands beside it.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -35,9 +38,13 @@ FILE* create_replacement(const char* path, std::string* temp);
 // path as it was, the temporary file removed and errno telling why (0 when unknown).
 int commit_replacement(const char* temp, const char* path);
 
-// Removes the temporary files that ended processes left in folder: those for the file
-// name when it is given (and the older fixed "<name>.tmp"), else those for any name.
-void remove_stale_replacements(const char* folder, const char* name = nullptr);
+// Removes what ended processes left on their way to replacing path: their temporary files
+// for it, and the fixed "<name>.tmp" that older versions used beside config.ini and the
+// quick-save slots.
+void remove_stale_replacements_of(const char* path);
+// Removes the temporary files that ended processes left in folder for the file names that
+// replaced accepts. Nothing else goes, whatever its name looks like.
+void remove_stale_replacements(const char* folder, bool (*replaced)(const std::string& name));
 
 // The system's reason for this process's last failed replace_file, create_replacement or
 // commit_replacement: errno's text, or on Windows that of the failed call's own error

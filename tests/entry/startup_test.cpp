@@ -18,6 +18,7 @@
 #include "runtime/run_state.h"
 #include "runtime/folders.h"
 #include "tests/support/disc_builder.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -218,6 +219,35 @@ TEST(StartupLog, AMistypedOptionIsNamedBeforeTheDiscSearch) {
     ASSERT_NE(search, std::string::npos) << log;
     EXPECT_LT(option, search) << log;
     EXPECT_LT(number, search) << log;
+}
+
+// The start-up clears what killed runs left: a replaced file's temporary in the saves folder
+// and beside config.ini, and config.ini's older fixed one. Files that only look like them
+// stay: a user's own, one for a file the program never replaces, a guest's NVRAM file.
+TEST(StartupFolders, TheStartRemovesOnlyWhatEndedRunsLeftOfTheProgramsFiles) {
+    bztest::temp_dir d;
+    const std::string prog = d.dir("prog"), saves = d.dir("prog/saves"), dead = std::to_string(bztest::ended_process());
+    struct row { std::string file; bool removed; };
+    const row rows[] = {
+        {"prog/.config.ini." + dead + "-0.tmp", true},
+        {"prog/config.ini.tmp", true},
+        {"prog/.notes.txt." + dead + "-0.tmp", false},
+        {"prog/saves/.nvr_bz_save." + dead + "-3.tmp", true},
+        {"prog/saves/.nvr_csd." + dead + "-0.tmp", true},
+        {"prog/saves/.quicksave_10.sav." + dead + "-1.tmp", true},
+        {"prog/saves/.settings_hd.ini." + dead + "-0.tmp", true},
+        {"prog/saves/.settings.ini." + dead + "-0.tmp", true},
+        {"prog/saves/.my notes." + dead + "-1.tmp", false},
+        {"prog/saves/.quicksave_11.sav." + dead + "-1.tmp", false},
+        {"prog/saves/.recomp.log." + dead + "-0.tmp", false},
+        {"prog/saves/nvr_rec.tmp", false},
+    };
+    for (const row& r : rows) std::ofstream(d.file(r.file)) << "left behind";
+    std::string work = d.dir("work"), old_cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(work);
+    EXPECT_EXIT(start_from(prog + "/bz"), ::testing::ExitedWithCode(1), "Could not find");
+    std::filesystem::current_path(old_cwd);
+    for (const row& r : rows) EXPECT_EQ(!std::filesystem::exists(d.path + "/" + r.file), r.removed) << r.file;
 }
 
 }  // namespace

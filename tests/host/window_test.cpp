@@ -1,6 +1,13 @@
 // Display options, the settings file and its overrides, the title, fullscreen and hot keys.
 #include "front_fixture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 using window = front_end;
@@ -179,6 +186,43 @@ TEST_F(window, filter_and_aspect_cycles_rewrite_the_file) {
     press(key_f9);
     EXPECT_EQ(read_file("settings_hd.ini"), "aspect=2\nfilter=1\nfullscreen=0\n");
     EXPECT_EQ(fp->title, "Brimble Zorbo HD 1.0.3  [stretch to fill, Cartoon HD]  F9 aspect, F10 filter, F11 fullscreen");
+}
+
+// The settings file is replaced whole or not at all: on a disk that takes only part of
+// it (here a cap on the size of the files this process writes) the old file stays as it
+// was and the log says which file failed and why.
+TEST_F(window, a_settings_file_that_cannot_be_written_whole_keeps_the_old_one) {
+    ASSERT_EQ(window_create(), 0);
+    const std::string old_settings = "aspect=3\nfilter=2\nfullscreen=0\n";
+    write_file("settings_hd.ini", old_settings);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(err[1], 2);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap = {10, 10};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        press(key_f9);
+        _exit(0);
+    }
+    close(err[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(read_file("settings_hd.ini"), old_settings);
+    EXPECT_NE(said.find("settings file " + file("settings_hd.ini") + ": replacing it failed: " + std::strerror(EFBIG)),
+              std::string::npos)
+        << said;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string()[0] == '.') left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST_F(window, names) {

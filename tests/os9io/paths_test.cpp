@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/entry.h"
 #include "cdi/cdfm.h"
 #include "cdi/disc.h"
 #include "os9/io.h"
@@ -461,14 +463,23 @@ TEST_F(paths_fixture, a_failed_host_write_is_reported_and_writes_from_the_same_p
 // The CSD the game finds its devices by: when its file cannot be written whole (no saves
 // folder, a full disk, a FIFO in its place) the kernel says so once and "/nvr/csd" reads
 // the kernel's own lines, through a snapshot too; otherwise it reads the file.
+const std::string CSD_LINES =
+    "0::RV=\"1.1\":\r1:/cd:SP#27:\r2:/ap:AD#27:\r3:/vid:PL#2:LI=\"525\":TV:\r4:/nvr:SZ#8:\r"
+    "5:/ptr:CL=\"d\":\r6:CDDRIVE:SK#3:\r8:MONITOR:LI=\"525\":\r";
+
 TEST_F(paths_fixture, the_csd_reads_the_same_lines_when_its_file_cannot_be_written) {
-    const std::string csd = "0::RV=\"1.1\":\r1:/cd:SP#27:\r2:/ap:AD#27:\r3:/vid:PL#2:LI=\"525\":TV:\r4:/nvr:SZ#8:\r"
-                            "5:/ptr:CL=\"d\":\r6:CDDRIVE:SK#3:\r8:MONITOR:LI=\"525\":\r";
+    const std::string& csd = CSD_LINES;
     struct row { const char* what; std::string folder; void (*fail)(); bool from_kernel; };
     const row rows[] = {
         {"a saves folder that takes it", saves.path, [] {}, false},
         {"no saves folder", saves.path + "/missing", [] {}, true},
-        {"a full disk", saves.path, [] { nvram_write_ops.write = nothing_written_disk_full; }, true},
+        {"a full disk",
+         saves.path,
+         [] {
+             std::ofstream(std::string(saves_dir) + "/nvr_csd") << "0::RV";
+             file_replace_ops.write = nothing_written_disk_full;
+         },
+         true},
         {"a FIFO in its place", saves.dir("fifo"), [] {}, true},
     };
     make_fifo(saves.path + "/fifo/nvr_csd");
@@ -478,7 +489,7 @@ TEST_F(paths_fixture, the_csd_reads_the_same_lines_when_its_file_cannot_be_writt
         r.fail();
         log_capture log;
         os9_init();
-        nvram_write_reset();
+        file_replace_reset();
         const std::string logged = log.text();
         size_t said = 0;
         for (size_t at = logged.find("CSD file"); at != std::string::npos; at = logged.find("CSD file", at + 1)) said++;
@@ -500,6 +511,33 @@ TEST_F(paths_fixture, the_csd_reads_the_same_lines_when_its_file_cannot_be_writt
         }
     }
     std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.path.c_str());
+}
+
+// Another copy of the program may be reading the CSD file while this one starts: a file
+// that holds the lines is left as it is, any other is replaced whole, so that a reader
+// goes on reading the file it opened.
+TEST_F(paths_fixture, the_csd_file_is_written_only_when_it_lacks_the_lines_and_then_whole) {
+    struct row { const char* what; std::string before; bool written; };
+    const row rows[] = {
+        {"the lines", CSD_LINES, false},
+        {"the lines cut short", CSD_LINES.substr(0, 40), true},
+        {"an empty file", "", true},
+        {"the lines and more", CSD_LINES + "9:X:\r", true},
+    };
+    const std::string path = saves.path + "/nvr_csd";
+    for (const row& r : rows) {
+        put_host_file("nvr_csd", r.before);
+        const fs::file_time_type old_time = fs::last_write_time(path) - std::chrono::hours(1);
+        fs::last_write_time(path, old_time);
+        std::ifstream reader(path, std::ios::binary);
+        os9_init();
+        EXPECT_EQ(host_file("nvr_csd"), CSD_LINES) << r.what;
+        EXPECT_FALSE(os9_csd_from_kernel) << r.what;
+        EXPECT_EQ(fs::last_write_time(path) != old_time, r.written) << r.what;
+        const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(seen, r.before) << r.what;
+        EXPECT_TRUE(saves.hidden().empty()) << r.what;
+    }
 }
 
 TEST_F(paths_fixture, nvram_names_must_stay_in_the_saves_folder) {
@@ -623,12 +661,29 @@ TEST_F(paths_fixture, a_created_file_replaces_the_old_one_whole_or_not_at_all) {
         EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << r.what << " " << status;
         EXPECT_EQ(host_file("nvr_bz_save"), std::string(r.file) == "old" ? old_record : new_record) << r.what;
         // The next start clears what the killed run left and reads the record.
-        remove_stale_replacements(saves_dir);
+        remove_stale_replacements(saves_dir, replaced_in_saves_folder);
         EXPECT_TRUE(saves.hidden().empty()) << r.what;
         int p = open("/nvr/bz_save", 1);
         EXPECT_EQ(read(p, 100), host_file("nvr_bz_save")) << r.what;
         EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
     }
+}
+
+// An NVRAM file that is a symbolic link (into a synced folder, say) stays one when the
+// guest creates it anew: the file it names takes the record.
+TEST_F(paths_fixture, a_created_file_under_a_link_replaces_the_file_the_link_names) {
+    const std::string synced = saves.dir("synced");
+    std::ofstream(synced + "/rec", std::ios::binary) << "the old record";
+    fs::create_symlink("synced/rec", saves.path + "/nvr_rec");
+    int p = open("/nvr/rec", 3, true);
+    ASSERT_GE(p, 3);
+    ASSERT_EQ(write(p, "the new record"), 0u);
+    EXPECT_EQ(host_file("synced/rec"), "the old record");
+    EXPECT_EQ(io(0x8f, uint32_t(p)), 0u);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(saves.path + "/nvr_rec")));
+    EXPECT_EQ(host_file("synced/rec"), "the new record");
+    EXPECT_EQ(std::distance(fs::directory_iterator(synced), fs::directory_iterator()), 1);
+    EXPECT_TRUE(saves.hidden().empty());
 }
 
 // While a created file is on its way the guest sees it as if it stood under its name: other

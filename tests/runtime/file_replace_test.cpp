@@ -6,14 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/file_replace.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,14 +31,6 @@ std::string read_file(const std::string& path) {
 }
 
 void put_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// A process that has ended: its number names no process until the system hands it out again.
-pid_t ended_process() {
-    pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
 
 // Two processes save one slot over and over while a third reads it: every read is one
 // whole save of one of them (a save is a run of one byte, its writer's mark).
@@ -87,32 +83,110 @@ TEST(FileReplace, TwoProcessesReplacingOneFileNeverMixTheirSaves) {
     EXPECT_TRUE(dir.hidden().empty());
 }
 
-// A temporary file goes only when the process that made it has ended; one of a living
-// process, or for another name when a name is given, stays.
+// A temporary file goes only when it is one that this program makes for a file it
+// replaces and the process that made it has ended. Before a replacement that is the file's
+// own (and the fixed "<name>.tmp" that config.ini and the quick-save slots once used); a
+// sweep of a folder takes those of the names it is given. Nothing else goes, whatever its
+// name looks like: a user's own file, a guest's NVRAM file, a number no process has.
 TEST(FileReplace, OnlyTemporariesOfEndedProcessesAreRemoved) {
-    const std::string dead = std::to_string(ended_process()), alive = std::to_string(getpid());
-    struct row { const char* what; std::string file; const char* name; bool removed; };
+    const std::string dead = std::to_string(bztest::ended_process()), alive = std::to_string(getpid());
+    // The names the folder sweep is given.
+    bool (*replaced)(const std::string&) = [](const std::string& name) {
+        return name.rfind("nvr_", 0) == 0 || name == "quicksave_01.sav";
+    };
+    struct row { const char* what; std::string file; const char* before_replacing; bool removed; };
     const row rows[] = {
         {"an ended process's", ".quicksave_01.sav." + dead + "-0.tmp", "quicksave_01.sav", true},
-        {"an ended process's, any name", ".nvr_bz_save." + dead + "-7.tmp", nullptr, true},
+        {"an ended process's, in the folder sweep", ".nvr_bz_save." + dead + "-7.tmp", nullptr, true},
         {"a living process's", ".quicksave_01.sav." + alive + "-0.tmp", "quicksave_01.sav", false},
+        {"a living process's, in the folder sweep", ".nvr_bz_save." + alive + "-0.tmp", nullptr, false},
         {"one for another name", ".quicksave_02.sav." + dead + "-0.tmp", "quicksave_01.sav", false},
-        {"the older fixed name", "quicksave_01.sav.tmp", "quicksave_01.sav", true},
-        {"the older fixed name, no name given", "quicksave_01.sav.tmp", nullptr, false},
+        {"one for a name the sweep is not given", ".quicksave_02.sav." + dead + "-0.tmp", nullptr, false},
+        {"a user's look-alike", ".my notes." + dead + "-1.tmp", nullptr, false},
+        {"a quick-save slot's older fixed name", "quicksave_01.sav.tmp", "quicksave_01.sav", true},
+        {"config.ini's older fixed name", "config.ini.tmp", "config.ini", true},
+        {"a guest's file under such a name", "nvr_rec.tmp", "nvr_rec", false},
+        {"an older fixed name in the folder sweep", "quicksave_01.sav.tmp", nullptr, false},
         {"not a temporary's name", ".quicksave_01.sav.x-0.tmp", nullptr, false},
         {"a file of the guest's", "nvr_bz_save", nullptr, false},
+        {"a pid of ten digits", ".nvr_bz_save.4294967296-0.tmp", nullptr, false},
+        {"a pid of twenty digits", ".nvr_bz_save.12345678901234567890-0.tmp", "nvr_bz_save", false},
+        {"a pid with a sign", ".nvr_bz_save.+" + dead + "-0.tmp", nullptr, false},
+        {"a pid with a leading zero", ".nvr_bz_save.0" + dead + "-0.tmp", nullptr, false},
+        {"a pid with letters", ".nvr_bz_save." + dead + "ab-0.tmp", nullptr, false},
+        {"no pid", ".nvr_bz_save.-0.tmp", nullptr, false},
+        {"a count with a sign", ".nvr_bz_save." + dead + "--1.tmp", nullptr, false},
     };
     for (const row& r : rows) {
         bztest::temp_dir dir;
         put_file(dir.file(r.file), "left behind");
-        remove_stale_replacements(dir.path.c_str(), r.name);
+        if (r.before_replacing) remove_stale_replacements_of(dir.file(r.before_replacing).c_str());
+        else remove_stale_replacements(dir.path.c_str(), replaced);
         EXPECT_EQ(!fs::exists(dir.path + "/" + r.file), r.removed) << r.what;
     }
     // A folder under such a name is never removed.
     bztest::temp_dir dir;
-    fs::create_directory(dir.path + "/.quicksave_01.sav." + dead + "-0.tmp");
-    remove_stale_replacements(dir.path.c_str());
+    fs::create_directory(dir.path + "/.nvr_bz_save." + dead + "-0.tmp");
+    remove_stale_replacements(dir.path.c_str(), replaced);
     EXPECT_EQ(dir.hidden().size(), 1u);
+}
+
+// A save that is a symbolic link (into a synced folder, say) stays one: the file at the end
+// of its links takes the new bytes, and is created when it does not exist yet. Its
+// temporary file stands beside it, and what an ended process left there goes first.
+TEST(FileReplace, ASymbolicLinkStaysAndTheFileItNamesIsReplaced) {
+    const std::string dead = std::to_string(bztest::ended_process());
+    struct row { const char* what; std::vector<std::pair<std::string, std::string>> links; bool target_exists; };
+    const row rows[] = {
+        {"a relative link", {{"saves/slot", "../synced/slot"}}, true},
+        {"an absolute link", {{"saves/slot", "<dir>/synced/slot"}}, true},
+        {"a chain of links", {{"saves/slot", "middle"}, {"saves/middle", "../synced/slot"}}, true},
+        {"a link to no file yet", {{"saves/slot", "../synced/slot"}}, false},
+    };
+    for (const row& r : rows) {
+        for (int committed = 0; committed < 2; committed++) {
+            SCOPED_TRACE(std::string(r.what) + (committed ? ", created and committed" : ", replaced"));
+            bztest::temp_dir dir;
+            const std::string target = dir.file("synced/slot"), left = dir.file("synced/.slot." + dead + "-0.tmp");
+            if (r.target_exists) put_file(target, "old");
+            put_file(left, "left behind");
+            std::vector<std::string> held;
+            for (const auto& [link, to] : r.links) {
+                std::string t = to.rfind("<dir>", 0) == 0 ? dir.path + to.substr(5) : to;
+                fs::create_symlink(t, dir.file(link));
+                held.push_back(t);
+            }
+            const std::string slot = dir.path + "/saves/slot";
+            if (committed) {
+                std::string temp;
+                FILE* f = create_replacement(slot.c_str(), &temp);
+                ASSERT_NE(f, nullptr);
+                EXPECT_TRUE(fs::equivalent(fs::path(temp).parent_path(), fs::path(target).parent_path())) << temp;
+                std::fputs("new", f);
+                std::fclose(f);
+                EXPECT_EQ(commit_replacement(temp.c_str(), slot.c_str()), 0);
+            } else {
+                EXPECT_EQ(replace_file(slot.c_str(), "new", 3), 0);
+            }
+            for (size_t i = 0; i < r.links.size(); i++) {
+                const std::string link = dir.path + "/" + r.links[i].first;
+                std::error_code ec;
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+                EXPECT_EQ(fs::read_symlink(link, ec).string(), held[i]);
+            }
+            EXPECT_EQ(read_file(target), "new");
+            EXPECT_FALSE(fs::exists(left));
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path + "/synced"), fs::directory_iterator()), 1);
+        }
+    }
+    // Links that go round name no file: nothing is written and the links stay.
+    bztest::temp_dir dir;
+    fs::create_symlink("b", dir.file("a"));
+    fs::create_symlink("a", dir.file("b"));
+    EXPECT_EQ(replace_file(dir.file("a").c_str(), "new", 3), -1);
+    EXPECT_STREQ(replace_failure_reason(), std::strerror(ELOOP));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file("a"))));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -206,30 +206,30 @@ run_folder::run_folder(const fs::path& root, const std::string& name, const fs::
 
 namespace {
 // The shell command of a run; the program takes the shell's place, so its process is the run's.
-// Its output goes to stdout.txt unless the caller gives it somewhere else.
-std::string run_command(const run_folder& f, const std::string& options, bool own_output = true) {
+// Its output goes to the named file of the folder, or nowhere when null.
+std::string run_command(const run_folder& f, const std::string& options, const char* output) {
     std::string cmd = "cd '" + f.dir.string() + "' && TZ=UTC exec '" + f.program.string() + "' " + options +
                       " disc/game.cue";
-    if (own_output) cmd += " >'" + (f.dir / "stdout.txt").string() + "' 2>&1";
+    if (output) cmd += " >'" + (f.dir / output).string() + "' 2>&1";
     return cmd;
 }
 }  // namespace
 
-int run_folder::run(const std::string& options) const {
-    const std::string cmd = run_command(*this, options);
+int run_folder::run(const std::string& options, const std::string& output) const {
+    const std::string cmd = run_command(*this, options, output.c_str());
     // A copied program still open for writing in a child that another thread forked cannot
     // be started ("Text file busy", status 126) until that child starts its own: try again.
     for (int attempt = 0;; attempt++) {
         int rc = std::system(cmd.c_str());
         int status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        if (status != 126 || attempt == 20 || read_text(dir / "stdout.txt").find("busy") == std::string::npos)
+        if (status != 126 || attempt == 20 || read_text(dir / output).find("busy") == std::string::npos)
             return status;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
 int run_folder::start(const std::string& options, const start_from& from) const {
-    const std::string cmd = run_command(*this, options, from.output < 0);
+    const std::string cmd = run_command(*this, options, from.output < 0 ? from.output_file.c_str() : nullptr);
     pid_t child = fork();
     if (child == 0) {
         // As a terminal's shell starts it, whatever the tests were started with (ctest

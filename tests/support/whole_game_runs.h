@@ -35,14 +35,16 @@ struct run_folder {
     // are kept (a second run reads what the first one wrote).
     run_folder(const std::filesystem::path& root, const std::string& name, const std::filesystem::path& program_dir,
                const std::string& exe, const std::vector<uint8_t>& opening_block, bool keep_saves = false);
-    // Runs the program with TZ=UTC on the disc's cue sheet; its exit status (-1: no exit).
-    int run(const std::string& options) const;
+    // Runs the program with TZ=UTC on the disc's cue sheet, its output (the log's lines
+    // too) into the named file of the folder; its exit status (-1: no exit).
+    int run(const std::string& options, const std::string& output = "stdout.txt") const;
     // Starts such a run without waiting for it: the program's process id. As a user's shell
     // may start it: with signals it inherits as ignored (nohup's SIGHUP, a background job's
-    // SIGINT), and its output and errors into a descriptor (a pipe) instead of stdout.txt.
+    // SIGINT), and its output and errors into a descriptor (a pipe) instead of the named file.
     struct start_from {
         std::vector<int> ignored;
         int output = -1;
+        std::string output_file = "stdout.txt";
     };
     int start(const std::string& options, const start_from& from) const;
     int start(const std::string& options) const { return start(options, start_from{}); }

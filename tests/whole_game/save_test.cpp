@@ -4,8 +4,15 @@
 // name on the slot screen and leaves it by the exit row.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/game_disc.h"
@@ -36,15 +43,30 @@ std::vector<std::string> names(const std::vector<wg::traced>& calls) {
     return v;
 }
 
+// The save stretch's options and the calls it traces.
+std::string save_options() {
+    return std::string(wg::BASE_OPTIONS) + "--frames 2700 --wav sound.wav " + TRACED + "--script " +
+           wg::save_screens(PUSH_DOWN, {true, false, true});
+}
+const std::vector<std::string> SAVE_CALLS = {"exec1", "load_w_anim", "init_the_game", "gh_save",
+                                             "nvram_open_write", "gh_save", "exit_bz"};
+
+// The first slot holds the name and stage 1, level 0 + 1. A score of 0 does not enter the
+// table (its lowest entry, 0, is not below it), so nothing else is written.
+std::vector<uint8_t> first_slot_saved() {
+    std::vector<uint8_t> want(62, 0);
+    for (size_t i = 0; i < 3; i++) want[36 + i] = uint8_t(SAVED_NAME[i]);
+    want[52] = 0x01, want[53] = 0x01;
+    return want;
+}
+
 TEST(WholeGameSave, SavesAFirstSlotAndReadsItBack) {
     wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", "save", BZ_BINARY_DIR, "brimblezorbo-hd",
                      opening_block());
-    int status = g.run(std::string(wg::BASE_OPTIONS) + "--frames 2700 --wav sound.wav " + TRACED + "--script " +
-                       wg::save_screens(PUSH_DOWN, {true, false, true}));
+    int status = g.run(save_options());
     EXPECT_EQ(wg::exit_faults(g.log(), status), std::vector<std::string>{});
     std::vector<wg::traced> calls = wg::traced_calls(g.log());
-    EXPECT_EQ(names(calls), (std::vector<std::string>{"exec1", "load_w_anim", "init_the_game", "gh_save",
-                                                      "nvram_open_write", "gh_save", "exit_bz"}));
+    EXPECT_EQ(names(calls), SAVE_CALLS);
     if (calls.size() == 7) {
         EXPECT_EQ(calls[1].d0 & 0xffff, 0u);
         EXPECT_EQ(calls[1].d1 & 0xffff, 0u);
@@ -53,11 +75,7 @@ TEST(WholeGameSave, SavesAFirstSlotAndReadsItBack) {
         EXPECT_EQ(calls[5].d0, 1u);
         EXPECT_EQ(calls[6].d0, 0u);
     }
-    // The first slot holds the name and stage 1, level 0 + 1. A score of 0 does not enter
-    // the table (its lowest entry, 0, is not below it), so nothing else is written.
-    std::vector<uint8_t> want(62, 0);
-    for (size_t i = 0; i < 3; i++) want[36 + i] = uint8_t(SAVED_NAME[i]);
-    want[52] = 0x01, want[53] = 0x01;
+    const std::vector<uint8_t> want = first_slot_saved();
     const std::vector<uint8_t> saved = wg::read_bytes(g.dir / "saves" / "nvr_bz_save");
     EXPECT_EQ(saved, want);
     // The credits' sound follows the intro in the capture.
@@ -93,6 +111,67 @@ TEST(WholeGameSave, SavesAFirstSlotAndReadsItBack) {
     EXPECT_EQ(std::vector<uint8_t>(after.begin() + 36, after.begin() + 39), std::vector<uint8_t>(want.begin() + 36, want.begin() + 39));
     EXPECT_EQ(std::vector<uint8_t>(after.begin() + 52, after.begin() + 54), std::vector<uint8_t>(want.begin() + 52, want.begin() + 54));
     EXPECT_EQ(after, saved);
+}
+
+// A play to the save screens while six other copies start on the same saves folder all
+// along, each to its first field: the playing copy's status and output, and the starts.
+struct beside_starts {
+    int status = -1;
+    std::string out;
+    int starts = 0;
+};
+beside_starts play_beside_starts(const wg::run_folder& g) {
+    beside_starts r;
+    const pid_t playing = g.start(save_options(), {{}, -1, "playing.txt"});
+    if (playing <= 0) return r;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    // From the end of the playing copy's own start on.
+    while (wg::read_text(g.dir / "playing.txt").find("I$Open '/nvr/csd'") == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string other = std::string(wg::BASE_OPTIONS) + "--frames 1";
+    bool played = false;
+    int running = 0;
+    for (; running < 6; running++) g.start(other, {{}, -1, "other_" + std::to_string(running) + ".txt"});
+    while (!played || running > 0) {
+        int st = 0;
+        const pid_t ended = waitpid(-1, &st, 0);
+        if (ended < 0) break;
+        if (ended == playing) {
+            played = true;
+            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            continue;
+        }
+        running--;
+        if (played) continue;
+        if (std::chrono::steady_clock::now() > give_up) kill(playing, SIGKILL);
+        g.start(other, {{}, -1, "other_" + std::to_string(r.starts++ % 6) + ".txt"});
+        running++;
+    }
+    r.out = wg::read_text(g.dir / "playing.txt");
+    return r;
+}
+
+// Other copies of the program started again and again on the saves folder of one that
+// plays to its save screens and saves: each start finds the CSD there, and the playing
+// copy, which reads it at start-up and at every save screen, goes as it does alone. The
+// starting copies take over the log file, so the playing copy is seen through its output.
+// A copy that caught the file cut short went another way in about one play of five;
+// fifteen plays make that all but certain to show (the slower sanitizer build runs three).
+TEST(WholeGameSave, CopiesStartingMeanwhileLeaveARunningCopysGameAlone) {
+    const int plays = std::getenv("BZ_SANITIZED") ? 3 : 15;
+    for (int play = 0; play < plays; play++) {
+        wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", "save_beside_starts", BZ_BINARY_DIR,
+                         "brimblezorbo-hd", opening_block());
+        const beside_starts r = play_beside_starts(g);
+        SCOPED_TRACE("play " + std::to_string(play) + ", " + std::to_string(r.starts) + " starts");
+        EXPECT_EQ(wg::exit_faults(r.out, r.status), std::vector<std::string>{});
+        EXPECT_EQ(names(wg::traced_calls(r.out)), SAVE_CALLS);
+        EXPECT_EQ(wg::read_bytes(g.dir / "saves" / "nvr_bz_save"), first_slot_saved());
+        // The copies ran to their first field.
+        EXPECT_NE(wg::read_text(g.dir / "other_0.txt").find("reached 1 fields"), std::string::npos);
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

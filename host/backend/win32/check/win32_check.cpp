@@ -24,6 +24,7 @@
 #include "host/update.h"
 #include "host/update_platform.h"
 #include "host/window.h"
+#include "runtime/file_replace.h"
 #include "runtime/options.h"
 #include "runtime/folders.h"
 
@@ -86,6 +87,25 @@ void update_calls() {
     char* body = https_get("127.0.0.1", "/repos/none/none/releases/latest");
     check(body == nullptr, "a request nobody answers gives no body");
     std::free(body);
+}
+
+// Replacing a file beside what other runs left: a pid field past what the system's numbers
+// hold is no process's, never a failure, and the file is replaced.
+void leftovers_of_other_runs() {
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    char dir[MAX_PATH + 40];
+    std::snprintf(dir, sizeof dir, "%sbz-win32-leftovers-%lu", tmp, (unsigned long)GetCurrentProcessId());
+    CreateDirectoryA(dir, nullptr);
+    const std::string folder = dir, slot = folder + "\\quicksave_01.sav",
+                      odd = folder + "\\.quicksave_01.sav.9999999999-0.tmp";
+    std::fclose(std::fopen(odd.c_str(), "wb"));
+    remove_stale_replacements(dir, [](const std::string& name) { return name == "quicksave_01.sav"; });
+    check(replace_file(slot.c_str(), "save", 4) == 0, "a slot is replaced beside a temporary of a ten-digit pid");
+    check(GetFileAttributesA(odd.c_str()) != INVALID_FILE_ATTRIBUTES, "a pid field past 32 bits is passed over");
+    std::remove(odd.c_str());
+    std::remove(slot.c_str());
+    RemoveDirectoryA(dir);
 }
 
 void shader_compiles() {
@@ -447,6 +467,7 @@ int main(int argc, char** argv) {
     } else {
         quoting();
         update_calls();
+        leftovers_of_other_runs();
         shader_compiles();
     }
     if (argc > 1 && std::strcmp(argv[1], "--window") == 0) {
