@@ -139,7 +139,7 @@ int d3d_init() {
     }
     log_msg(1, "%s: %s", p.gpu_device_label, r.device[0] ? r.device : "unknown");
     gpu_ready = 1;
-    log_msg(1, "renderer: %s, %ux%u", platform().gpu_api_name, unsigned(last_client_width),
+    log_msg(1, "renderer: %s, %ux%u", p.gpu_api_name, unsigned(last_client_width),
             unsigned(last_client_height));
     return 0;
 }
