@@ -101,6 +101,7 @@ void poll_input() {
     if (fuzz_seed != 0)
         random_input_step(&input_state.dx, &input_state.dy, &input_state.button1, &input_state.button2);
     apply_script();
+    handle_requests_beside_child();
 
     const char* from_system = system_close_request();
     if (quit_requested || from_system) end_run_on_request(from_system);

@@ -147,19 +147,32 @@ int defer_present() {
     return 0;
 }
 
-void handle_pending_actions() {
-    uint32_t bits = pending_actions;
-    pending_actions = 0;
-    bool loaded = false;
+namespace {
+constexpr uint32_t slot_save_load_bits = 1u << action_next_slot | 1u << action_save | 1u << action_load;
+
+// The first three requests, in their order; true when a load was asked.
+bool slot_save_load(uint32_t bits) {
     if (bits & (1u << action_next_slot)) {
         quick_slot = quick_slot % 10 + 1;
         show_osd_message("Slot %d%s", quick_slot, slot_exists(quick_slot) ? "" : " (empty)");
     }
     if (bits & (1u << action_save)) quick_save();
-    if (bits & (1u << action_load)) {
-        quick_load();
-        loaded = true;
-    }
+    if (bits & (1u << action_load)) quick_load();
+    return bits & (1u << action_load);
+}
+}  // namespace
+
+void handle_requests_beside_child() {
+    if (run_depth <= 1 && !os9_child_exists()) return;
+    uint32_t bits = pending_actions & slot_save_load_bits;
+    pending_actions &= ~slot_save_load_bits;
+    slot_save_load(bits);
+}
+
+void handle_pending_actions() {
+    uint32_t bits = pending_actions;
+    pending_actions = 0;
+    bool loaded = slot_save_load(bits);
     if (bits & (1u << action_invincibility)) {
         invincible_enabled = !invincible_enabled;
         show_osd_message("Invincibility %s", invincible_enabled ? "on" : "off");

@@ -36,6 +36,10 @@ void request_action(int n);
 void quicksave_reset();
 // Handles hot-key requests after a field, outside nested run loops and run-ahead.
 void handle_pending_actions();
+// From the input poll: while a child exists or the run loop is nested the pending actions
+// wait, so a save or a load asked then is refused at once and a slot step taken at once;
+// none of them is left to be carried out after the child.
+void handle_requests_beside_child();
 void quick_load();
 void load_slot_at_start(int slot);
 // 1 when the run-ahead pass will present this field, else 0 (end_of_field presents).

@@ -275,6 +275,35 @@ TEST(WholeGame, IntroRunsToItsEnd) {
     EXPECT_GE(first_level(wav_samples(g.dir / "sound.wav"), gd::INTRO_LEVEL), 0);
 }
 
+// The quick-save keys while the intro runs as the child: a load, three slot steps and a save,
+// each answered in its field, none carried out when the intro has ended; a slot step after
+// it goes on from the slot the steps reached.
+TEST(WholeGame, QuickSaveKeysDuringTheIntroAnswerAtOnce) {
+    std::vector<std::string> missing = missing_routines({"main", "exec1"});
+    if (!missing.empty()) GTEST_SKIP() << "needs routines not in this build: " << missing.front();
+    wg::run_folder g(fs::path(BZ_BINARY_DIR) / "whole_game", "intro_keys", BZ_BINARY_DIR, "brimblezorbo-hd",
+                     opening_block());
+    int status = g.run(std::string(wg::BASE_OPTIONS) + "--frames 420 --script 30:O,40:N,50:N,60:N,70:S,400:N");
+    std::string log = g.log();
+    EXPECT_EQ(wg::cap_faults(log, status, 420), std::vector<std::string>{});
+    // The messages in order, and where the intro starts and ends among them.
+    std::vector<std::string> seen;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "running child pid 2") seen.push_back("(intro)");
+        else if (line == "child pid 2 exited (0)") seen.push_back("(intro ended)");
+        for (const char* message : {"Slot ", "Saved ", "Loaded ", "Can't "})
+            if (line.rfind(message, 0) == 0) seen.push_back(line);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"(intro)", "Can't load now", "Slot 2 (empty)", "Slot 3 (empty)",
+                                              "Slot 4 (empty)", "Can't save now", "(intro ended)", "Slot 5 (empty)"}));
+    for (int slot = 1; slot <= 10; slot++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "quicksave_%02d.sav", slot);
+        EXPECT_FALSE(fs::exists(g.dir / "saves" / name)) << name;
+    }
+}
+
 // The routine a run stopped at because this build does not have it yet ("" when it did not).
 std::string stopped_at_missing_routine(const std::string& log) {
     for (const char* what : {"FATAL: call to unrecompiled code address ", "FATAL: jump to unrecompiled code address "}) {
