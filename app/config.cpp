@@ -1,6 +1,7 @@
 #include "app/config.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -9,7 +10,9 @@
 #include "runtime/file_replace.h"
 #include "host/platform.h"
 #include "runtime/host_file.h"
+#include "runtime/log.h"
 #include "runtime/paths.h"
+#include "runtime/quoted.h"
 
 namespace {
 std::string path;
@@ -21,6 +24,42 @@ bool key_matches(const std::string& line, const char* key) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
     size_t n = std::strlen(key);
     return line.size() >= i + n + 1 && strncasecmp(line.c_str() + i, key, n) == 0 && line[i + n] == '=';
+}
+
+// The index of the first line whose key matches, or lines.size().
+size_t first_line_of(const char* key) {
+    size_t n = 0;
+    while (n < lines.size() && !key_matches(lines[n], key)) n++;
+    return n;
+}
+
+const char* const SEE_KEYS = "; the keys are listed in README.md";
+
+// What the lookups would pass over without a word: a line meant for one of the program's
+// keys but with blanks before its '=', and a check= value that is neither 0 nor 1 (the
+// update check reads it as a number, so "yes" turns the check off).
+void note_unread_lines() {
+    static const char* const keys[] = {"rom", "skip", "check"};
+    for (size_t n = 0; n < lines.size(); n++) {
+        const std::string& l = lines[n];
+        size_t i = l.find_first_not_of(" \t");
+        if (i == std::string::npos) continue;
+        for (const char* key : keys) {
+            const size_t k = std::strlen(key);
+            if (l.size() <= i + k || strncasecmp(l.c_str() + i, key, k) != 0) continue;
+            const size_t eq = l.find_first_not_of(" \t", i + k);
+            if (eq != i + k && eq != std::string::npos && l[eq] == '=')
+                log_msg(1, "config.ini line %zu: %s is not read as %s: blanks stand between the key and \"=\"%s",
+                        n + 1, quoted(l).c_str(), key, SEE_KEYS);
+        }
+    }
+    const size_t n = first_line_of("check");
+    if (n == lines.size()) return;
+    const char* value = config_get("check");
+    if (!std::strcmp(value, "0") || !std::strcmp(value, "1")) return;
+    const int read = std::atoi(value);
+    log_msg(1, "config.ini line %zu: check=%s is neither 0 nor 1; read as %d: the update check %s%s", n + 1,
+            quoted(value).c_str(), read, read ? "runs" : "is off", SEE_KEYS);
 }
 }  // namespace
 
@@ -50,12 +89,13 @@ void config_load(const char* folder) {
         lines.push_back(cur);
     }
     std::fclose(f);
+    note_unread_lines();
 }
 
 const char* config_get(const char* key) {
-    for (const std::string& l : lines)
-        if (key_matches(l, key)) return l.c_str() + l.find('=') + 1;
-    return nullptr;
+    const size_t n = first_line_of(key);
+    if (n == lines.size()) return nullptr;
+    return lines[n].c_str() + lines[n].find('=') + 1;
 }
 
 void config_set(const char* section, const char* key, const char* value) {

@@ -95,9 +95,9 @@ int host_main(int argc, char** argv) {
     machine_connect();
     startup_options opts;
     option_actions actions;
-    actions.display = [](const char* option, const char* value) { apply_display_option(option, value); };
+    actions.display = [](const char* option, const char* value) { return apply_display_option(option, value); };
     actions.wav = [](const char* path) { wav_capture_open(path); };
-    actions.script = [](const char* list) { parse_input_script(list); };
+    actions.script = [](const char* list) { return parse_input_script(list); };
     parse_options(argc, argv, opts, actions);
 
     std::string folders_fell_back = set_folders();

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cdi/pointer.h"
 
@@ -35,10 +37,12 @@ void audio_push(const int16_t* frames, size_t count);
 
 // Start-up, while the options are parsed: the display options ("--aspect", "--filter",
 // "--size" with their value; "--fullscreen", "--windowed", "--gdi" with none), "--wav"
-// and "--script".
-void apply_display_option(const char* option, const char* value);
+// and "--script". The display options and the script return what the log should say
+// about a value taken otherwise than it was written (a "--size" that is no WIDTHxHEIGHT,
+// script entries that do nothing or end the list early); nothing when all is well.
+std::string apply_display_option(const char* option, const char* value);
 void wav_capture_open(const char* path);
-void parse_input_script(const char* text);
+std::vector<std::string> parse_input_script(const char* text);
 
 // Registers the front end in the core's hooks (pending actions, the fatal report's box)
 // and the devices' seam (the field's end, the input poll, the audio output).

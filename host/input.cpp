@@ -1,6 +1,7 @@
 #include "host/input.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "host/frontend.h"
 #include "host/quicksave.h"
@@ -9,6 +10,7 @@
 #include "runtime/log.h"
 #include "runtime/numbers.h"
 #include "runtime/options.h"
+#include "runtime/quoted.h"
 #include "runtime/run_state.h"
 
 int32_t turbo_on;
@@ -63,6 +65,9 @@ void random_input_step(int32_t* dx, int32_t* dy, int32_t* button1, int32_t* butt
     *button2 = held_button2;
 }
 
+static const char action_keys[] = "SONIPA";  // request bits 1 to 6
+static const char script_keys[] = "12LRUDSONIPA";  // held keys, then the actions
+
 static void apply_script() {
     const int64_t now = int64_t(field_counter);
     for (int i = 0; i < script_entry_count; i++) {
@@ -78,7 +83,6 @@ static void apply_script() {
         default: break;
         }
         if (now != e.start) continue;
-        static const char action_keys[] = "SONIPA";  // request bits 1 to 6
         for (int n = 0; n < 6; n++)
             if (e.key == action_keys[n]) request_action(n + 1);
     }
@@ -113,26 +117,48 @@ void end_run_on_request(const char* from_system) {
     std::exit(0);
 }
 
-void parse_input_script(const char* text) {
+std::vector<std::string> parse_input_script(const char* text) {
+    std::vector<std::string> notes;
     const char* p = text;
-    if (!p || !*p) return;
-    while (script_entry_count < max_script_entries) {
+    if (!p || !*p) return notes;
+    for (;;) {
+        if (script_entry_count >= max_script_entries) {
+            notes.push_back(quoted(p) + " is not read: the script is full with " +
+                            std::to_string(max_script_entries) + " entries");
+            break;
+        }
+        const char* at = p;
         char* end;
         script_entry e;
         e.start = read_decimal(p, &end);
+        const bool no_field = end == p;
         p = end;
         if (*p == ':') p++;
         e.key = *p ? *p++ : '1';
         e.duration = 6;
+        bool no_count = false;
         if (*p == ':') {
             e.duration = read_decimal(p + 1, &end);
+            no_count = end == p + 1;
             p = end;
         }
         script_entries[script_entry_count++] = e;
+        // What the entry was taken for, when that is not what it says.
+        std::string why;
+        auto add = [&](const std::string& w) { why += (why.empty() ? "" : ", ") + w; };
+        if (no_field) add("it has no field number");
+        if (!std::strchr(script_keys, e.key)) add(quoted(std::string(1, e.key)) + " is no key");
+        if (no_count) add("it has no count after the colon that follows its key");
+        if (*p && *p != ',') add("the list ends at " + quoted(p));
+        if (!why.empty())
+            notes.push_back("entry " + quoted(std::string(at, std::strcspn(at, ","))) + " is read as field " +
+                            std::to_string(e.start) + ", key " + quoted(std::string(1, e.key)) + ", for " +
+                            std::to_string(e.duration) + " fields: " + why);
         if (*p != ',') break;
         p++;
         if (!*p) break;
     }
+    return notes;
 }
 
 void input_reset() {

@@ -12,6 +12,7 @@
 #include "runtime/numbers.h"
 #include "runtime/options.h"
 #include "runtime/folders.h"
+#include "runtime/quoted.h"
 #include "runtime/version.h"
 #include "variant/variant.h"
 
@@ -31,18 +32,21 @@ int wrap_index(int v, int n) {
 }
 
 // "%dx%d": the width, then after an 'x' the height; a missing number leaves its setting.
-static void read_size(const char* text) {
+// Whether the text was all of WIDTHxHEIGHT, or a width alone, with each above 0.
+static bool read_size(const char* text) {
     char* end = nullptr;
     int32_t width = read_decimal(text, &end);
-    if (end == text) return;
+    if (end == text) return false;
     size_request_width = width;
-    if (*end != 'x') return;
+    if (*end != 'x') return !*end && width > 0;
     const char* rest = end + 1;
     int32_t height = read_decimal(rest, &end);
-    if (end != rest) size_request_height = height;
+    if (end == rest) return false;
+    size_request_height = height;
+    return !*end && width > 0 && height > 0;
 }
 
-void apply_display_option(const char* option, const char* value) {
+std::string apply_display_option(const char* option, const char* value) {
     if (std::strcmp(option, "--aspect") == 0) {
         if (value) display_settings.aspect_mode = wrap_index(read_decimal(value), 4);
     } else if (std::strcmp(option, "--filter") == 0) {
@@ -54,8 +58,15 @@ void apply_display_option(const char* option, const char* value) {
     } else if (std::strcmp(option, "--gdi") == 0) {
         gpu_wanted = 0;
     } else if (std::strcmp(option, "--size") == 0) {
-        if (value) read_size(value);
+        if (value && !read_size(value)) {
+            std::string note = quoted(value) + " is not WIDTHxHEIGHT with both above 0; ";
+            if (size_request_width <= 0) return note + "the window takes its default size";
+            int w, h;
+            initial_client_size(0, &w, &h);
+            return note + "the window is " + std::to_string(w) + " x " + std::to_string(h);
+        }
     }
+    return {};
 }
 
 void display_settings_path(char* out, size_t size) {

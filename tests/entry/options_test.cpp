@@ -23,9 +23,15 @@ parsed parse(std::vector<std::string> args) {
     for (std::string& a : args) argv.push_back(a.data());
     parsed p;
     option_actions acts;
-    acts.display = [&](const char* o, const char* v) { p.actions.push_back(std::string(o) + "=" + (v ? v : "")); };
+    acts.display = [&](const char* o, const char* v) {
+        p.actions.push_back(std::string(o) + "=" + (v ? v : ""));
+        return std::string();
+    };
     acts.wav = [&](const char* v) { p.actions.push_back(std::string("wav=") + v); };
-    acts.script = [&](const char* v) { p.actions.push_back(std::string("script=") + v); };
+    acts.script = [&](const char* v) {
+        p.actions.push_back(std::string("script=") + v);
+        return std::vector<std::string>();
+    };
     parse_options(int(argv.size()), argv.data(), p.opts, acts);
     // The path points into args, which dies here: keep a copy.
     static std::string disc;
@@ -164,14 +170,15 @@ TEST(Options, MistypedOptionsAndNumbersAreNamed) {
         {{"--help"}, "--help", {"\"--help\" is not an option and is taken as the disc image path" + see}},
         {{"-"}, "-", {"\"-\" is not an option and is taken as the disc image path" + see}},
         {{"game.cue", "--frames"}, "--frames",
-         {"\"--frames\" needs a value and, standing last, is taken as the disc image path" + see}},
+         {"\"game.cue\" is ignored; \"--frames\" is the disc image path (the last argument that no option takes)" + see,
+          "\"--frames\" needs a value and, standing last, is taken as the disc image path" + see}},
         {{"--frames", "abc"}, nullptr, {"--frames: \"abc\" is not a number; read as 0"}},
         {{"--runahead", "x"}, nullptr, {"--runahead: \"x\" is not a number; read as 0"}},
         {{"--dump", "6O"}, nullptr, {"--dump: \"6O\" is not a number; read as 6"}},
         {{"--aspect", ""}, nullptr, {"--aspect: \"\" is not a number; read as 0"}},
-        {{"--frames", "--headless"}, nullptr, {"--frames: \"--headless\" is not a number; read as 0"}},
+        {{"--frames", "--headless"}, nullptr, {"--frames: \"--headless\" is taken as its value (read as 0), not as an option" + see}},
         // Numbers as the option reads them, a path, options used rightly: nothing to say.
-        {{"--frames", " -60", "--filter", "3", "--load-slot", "+2", "--size", "640x480", "--wav", "-", "game.cue"},
+        {{"--frames", " +60", "--filter", "3", "--load-slot", "+2", "--size", "640x480", "--wav", "-", "game.cue"},
          "game.cue", {}},
         {{"--aspect"}, nullptr, {}},  // a display option standing last is dropped
     };
