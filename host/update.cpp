@@ -207,6 +207,15 @@ char* https_body_finish(https_body* body) {
     return text;
 }
 
+https_deadline::https_deadline(unsigned total_ms)
+    : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(total_ms)) {}
+
+unsigned https_deadline::left_ms() const {
+    auto left = end_ - std::chrono::steady_clock::now();
+    if (left <= left.zero()) return 0;
+    return unsigned(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
 int check_for_update(const char* exe_dir, const update_config& config) {
     const char* check = config.get("check");
     if (check && std::atoi(check) == 0) return 0;
