@@ -32,7 +32,9 @@ bool tag_is_printable(const char* tag) {
 }
 
 // A release page of this project whose rest holds only plain URL characters, so the
-// browser gets no other site, scheme or shell syntax.
+// browser gets no other site, scheme or shell syntax, and no step up out of the project:
+// no "..", and no dot, slash or backslash written as an escape, which a browser or the
+// site may decode into one.
 bool page_is_ours(const char* page) {
     size_t n = std::strlen(BZ_UPDATE_PAGE_PREFIX);
     if (std::strncmp(page, BZ_UPDATE_PAGE_PREFIX, n) != 0) return false;
@@ -41,6 +43,8 @@ bool page_is_ours(const char* page) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                   std::strchr("-._~/+%", c);
         if (!ok || (c == '.' && p[1] == '.')) return false;
+        if (c == '%' && (!strncasecmp(p, "%2e", 3) || !strncasecmp(p, "%2f", 3) || !strncasecmp(p, "%5c", 3)))
+            return false;
     }
     return true;
 }

@@ -308,6 +308,15 @@ TEST_F(update_check, WithoutTheScriptYesOpensOnlyTheProjectsReleasePage) {
         {ours + " --new-window", false},
         {ours + "&calc", false},
         {"file:///etc/passwd", false},
+        // Escaped dots, slashes and backslashes, which a browser may decode into a step up.
+        {page_prefix + "%2e%2e/%2e%2e/other/repo", false},
+        {page_prefix + "%2E%2E/%2E%2E/other/repo", false},
+        {page_prefix + ".%2e/.%2E/other/repo", false},
+        {page_prefix + "tag%2fv1.0.4", false},
+        {page_prefix + "tag%2Fv1.0.4", false},
+        {page_prefix + "tag%5cv1.0.4", false},
+        {page_prefix + "tag%5Cv1.0.4", false},
+        {page_prefix + "tag/v%31.0.4", true},  // other escapes are plain characters
     };
     for (const row& r : rows) {
         fake::reset();
