@@ -23,6 +23,9 @@
 #endif
 
 namespace {
+// The longest release page address that is opened.
+constexpr size_t PAGE_MAX = 299;
+
 // Tags go into config.ini, the log and the updater's arguments: printable ASCII only,
 // so an answer cannot add lines or control characters anywhere.
 bool tag_is_printable(const char* tag) {
@@ -232,7 +235,7 @@ int check_for_update(const char* exe_dir, const update_config& config) {
         return 0;
     }
     char tag[64] = "";
-    char page[300] = "";
+    char page[PAGE_MAX + 2] = "";  // room to see that a page is too long
     json_get_string(body, "tag_name", tag, sizeof tag);
     json_get_string(body, "html_url", page, sizeof page);
     bool prebuilt = std::strstr(body, "-win64.zip\"") != nullptr;
@@ -259,7 +262,12 @@ int check_for_update(const char* exe_dir, const update_config& config) {
         return 0;
     case update_choice_yes:
         if (have_script) return start_updater(exe_dir, script, tag);
-        if (page_is_ours(page)) platform_open_url(page);
+        // A cut address would be another page.
+        if (std::strlen(page) > PAGE_MAX)
+            log_msg(1, "update check: the release page address is longer than %d characters; not opened",
+                    int(PAGE_MAX));
+        else if (page_is_ours(page))
+            platform_open_url(page);
         return 0;
     case update_choice_cancel:
         break;

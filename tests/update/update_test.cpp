@@ -326,4 +326,21 @@ TEST_F(update_check, WithoutTheScriptYesOpensOnlyTheProjectsReleasePage) {
             << r.page;
     }
 }
+TEST_F(update_check, ATooLongReleasePageIsRefusedNotCut) {
+    // Cut, a page of 300 characters or more would be another, shorter page.
+    const std::string ours = page_prefix + "tag/v1.0.4-";
+    struct row { size_t length; bool opened; };
+    for (const row& r : {row{299, true}, row{300, false}, row{420, false}}) {
+        fake::reset();
+        log_text();
+        std::string page = ours + std::string(r.length - ours.size(), '7');
+        EXPECT_EQ(run(release("v1.0.4", true, page), update_choice_yes), 0);
+        EXPECT_EQ(fake::platform.opened, r.opened ? std::vector<std::string>{page} : std::vector<std::string>{})
+            << r.length;
+        EXPECT_EQ(log_text().find("update check: the release page address is longer than 299 characters; not "
+                                  "opened\n") != std::string::npos,
+                  !r.opened)
+            << r.length;
+    }
+}
 }  // namespace
