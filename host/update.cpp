@@ -223,6 +223,27 @@ unsigned https_deadline::left_ms() const {
     return unsigned(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
+std::string break_lines(const char* text, size_t width) {
+    std::string out = text;
+    size_t line = 0, blank = std::string::npos;
+    for (size_t i = 0; i < out.size(); i++) {
+        if (out[i] == '\n') {
+            line = i + 1;
+            blank = std::string::npos;
+            continue;
+        }
+        if (i - line >= width && (out[i] == ' ' || blank != std::string::npos)) {
+            size_t at = out[i] == ' ' ? i : blank;
+            out[at] = '\n';
+            line = at + 1;
+            blank = std::string::npos;
+            if (at == i) continue;
+        }
+        if (out[i] == ' ') blank = i;
+    }
+    return out;
+}
+
 int check_for_update(const char* exe_dir, const update_config& config) {
     const char* check = config.get("check");
     if (check && std::atoi(check) == 0) return 0;

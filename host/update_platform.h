@@ -66,6 +66,10 @@ bool https_body_append(https_body* body, const void* bytes, size_t count);
 // The terminated text (handed over to the caller), or null after a failed allocation.
 char* https_body_finish(https_body* body);
 
+// The text broken at blanks into lines of at most width characters (a longer word keeps
+// a line of its own), for message boxes that break lines only where the text does.
+std::string break_lines(const char* text, size_t width);
+
 // Splits a Windows command-line argument text into arguments by the rules Windows uses
 // (for backends that start programs with an argument vector).
 std::vector<std::string> split_command_line(const char* text);

@@ -224,6 +224,37 @@ TEST_F(update_check, TheQuestionNamesTheReleaseAndTheKindOfUpdate) {
     EXPECT_NE(source.find("without them the release page opens instead.\n\nYes: update now."), std::string::npos);
 }
 
+TEST(update_text, BreakingLines) {
+    struct row { const char* text; size_t width; const char* lines; };
+    const row rows[] = {
+        {"one two three", 7, "one two\nthree"},      // a line may end at its width
+        {"one two three", 8, "one two\nthree"},
+        {"one twothree", 7, "one\ntwothree"},         // a longer word keeps a line of its own
+        {"longerword x", 4, "longerword\nx"},
+        {"ab cd\nef gh ij", 5, "ab cd\nef gh\nij"},  // the text's own breaks start lines too
+        {"a b\n\nc d", 3, "a b\n\nc d"},
+        {"", 3, ""},
+    };
+    for (const row& r : rows) EXPECT_EQ(break_lines(r.text, r.width), r.lines) << r.text;
+}
+
+TEST_F(update_check, TheQuestionBrokenIntoLinesFitsASmallScreen) {
+    // A box that grows as wide as the longest line: 72 characters, broken at blanks only.
+    const std::string long_tag = "v2." + std::string(60, '7');
+    for (const std::string& tag : {std::string("v1.1.0"), long_tag})
+        for (bool prebuilt : {true, false}) {
+            fake::reset();
+            run(release(tag, prebuilt));
+            ASSERT_EQ(fake::platform.boxes.size(), 1u);
+            std::string text = fake::platform.boxes[0].substr(fake::platform.boxes[0].find('|') + 1);
+            std::string broken = break_lines(text.c_str(), 72);
+            std::istringstream lines(broken);
+            for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 72u) << line;
+            for (size_t i = 0; i < text.size(); i++)
+                EXPECT_TRUE(broken[i] == text[i] || (broken[i] == '\n' && text[i] == ' ')) << broken;
+        }
+}
+
 TEST_F(update_check, NoRemembersTheTagAndCancelRemembersNothing) {
     config("[paths]\nrom=/d/bz.cue\n");
     EXPECT_EQ(run(release("V1.2"), update_choice_cancel), 0);

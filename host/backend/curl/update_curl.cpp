@@ -106,7 +106,9 @@ update_choice platform_ask_yes_no_cancel(const char* text, const char* caption) 
         {0, update_choice_no, "No"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, update_choice_cancel, "Cancel"},
     };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 3, buttons, nullptr};
+    // SDL's box on X11 grows as wide as the longest line: lines that fit a small screen.
+    std::string lines = break_lines(text, 72);
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, caption, lines.c_str(), 3, buttons, nullptr};
     int pressed = update_choice_cancel;
     if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) return update_choice_cancel;
     return update_choice(pressed);
