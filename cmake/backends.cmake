@@ -25,7 +25,7 @@ if(WIN32)
   add_executable(bz-win32-check EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/host/backend/win32/check/win32_check.cpp
                  $<TARGET_OBJECTS:bzrecomp> $<TARGET_OBJECTS:bz_variant_hd>)
   target_include_directories(bz-win32-check PRIVATE ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(bz-win32-check PRIVATE bzcore bz_update_win32)
+  target_link_libraries(bz-win32-check PRIVATE bzcore bz_update_win32 ws2_32)
   set(BZ_HAVE_SDL2 OFF)
 elseif(BZ_SDL2 AND SDL2_FOUND)
   set(BZ_GLSL ${CMAKE_SOURCE_DIR}/host/shaders/present.glsl)

@@ -23,6 +23,9 @@
 #endif
 
 namespace {
+// The longest release page address that is opened.
+constexpr size_t PAGE_MAX = 299;
+
 // Tags go into config.ini, the log and the updater's arguments: printable ASCII only,
 // so an answer cannot add lines or control characters anywhere.
 bool tag_is_printable(const char* tag) {
@@ -32,7 +35,9 @@ bool tag_is_printable(const char* tag) {
 }
 
 // A release page of this project whose rest holds only plain URL characters, so the
-// browser gets no other site, scheme or shell syntax.
+// browser gets no other site, scheme or shell syntax, and no step up out of the project:
+// no "..", and no dot, slash or backslash written as an escape, which a browser or the
+// site may decode into one.
 bool page_is_ours(const char* page) {
     size_t n = std::strlen(BZ_UPDATE_PAGE_PREFIX);
     if (std::strncmp(page, BZ_UPDATE_PAGE_PREFIX, n) != 0) return false;
@@ -41,6 +46,8 @@ bool page_is_ours(const char* page) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                   std::strchr("-._~/+%", c);
         if (!ok || (c == '.' && p[1] == '.')) return false;
+        if (c == '%' && (!strncasecmp(p, "%2e", 3) || !strncasecmp(p, "%2f", 3) || !strncasecmp(p, "%5c", 3)))
+            return false;
     }
     return true;
 }
@@ -207,6 +214,36 @@ char* https_body_finish(https_body* body) {
     return text;
 }
 
+https_deadline::https_deadline(unsigned total_ms)
+    : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(total_ms)) {}
+
+unsigned https_deadline::left_ms() const {
+    auto left = end_ - std::chrono::steady_clock::now();
+    if (left <= left.zero()) return 0;
+    return unsigned(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+std::string break_lines(const char* text, size_t width) {
+    std::string out = text;
+    size_t line = 0, blank = std::string::npos;
+    for (size_t i = 0; i < out.size(); i++) {
+        if (out[i] == '\n') {
+            line = i + 1;
+            blank = std::string::npos;
+            continue;
+        }
+        if (i - line >= width && (out[i] == ' ' || blank != std::string::npos)) {
+            size_t at = out[i] == ' ' ? i : blank;
+            out[at] = '\n';
+            line = at + 1;
+            blank = std::string::npos;
+            if (at == i) continue;
+        }
+        if (out[i] == ' ') blank = i;
+    }
+    return out;
+}
+
 int check_for_update(const char* exe_dir, const update_config& config) {
     const char* check = config.get("check");
     if (check && std::atoi(check) == 0) return 0;
@@ -219,7 +256,7 @@ int check_for_update(const char* exe_dir, const update_config& config) {
         return 0;
     }
     char tag[64] = "";
-    char page[300] = "";
+    char page[PAGE_MAX + 2] = "";  // room to see that a page is too long
     json_get_string(body, "tag_name", tag, sizeof tag);
     json_get_string(body, "html_url", page, sizeof page);
     bool prebuilt = std::strstr(body, "-win64.zip\"") != nullptr;
@@ -246,7 +283,12 @@ int check_for_update(const char* exe_dir, const update_config& config) {
         return 0;
     case update_choice_yes:
         if (have_script) return start_updater(exe_dir, script, tag);
-        if (page_is_ours(page)) platform_open_url(page);
+        // A cut address would be another page.
+        if (std::strlen(page) > PAGE_MAX)
+            log_msg(1, "update check: the release page address is longer than %d characters; not opened",
+                    int(PAGE_MAX));
+        else if (page_is_ours(page))
+            platform_open_url(page);
         return 0;
     case update_choice_cancel:
         break;

@@ -224,6 +224,37 @@ TEST_F(update_check, TheQuestionNamesTheReleaseAndTheKindOfUpdate) {
     EXPECT_NE(source.find("without them the release page opens instead.\n\nYes: update now."), std::string::npos);
 }
 
+TEST(update_text, BreakingLines) {
+    struct row { const char* text; size_t width; const char* lines; };
+    const row rows[] = {
+        {"one two three", 7, "one two\nthree"},      // a line may end at its width
+        {"one two three", 8, "one two\nthree"},
+        {"one twothree", 7, "one\ntwothree"},         // a longer word keeps a line of its own
+        {"longerword x", 4, "longerword\nx"},
+        {"ab cd\nef gh ij", 5, "ab cd\nef gh\nij"},  // the text's own breaks start lines too
+        {"a b\n\nc d", 3, "a b\n\nc d"},
+        {"", 3, ""},
+    };
+    for (const row& r : rows) EXPECT_EQ(break_lines(r.text, r.width), r.lines) << r.text;
+}
+
+TEST_F(update_check, TheQuestionBrokenIntoLinesFitsASmallScreen) {
+    // A box that grows as wide as the longest line: 72 characters, broken at blanks only.
+    const std::string long_tag = "v2." + std::string(60, '7');
+    for (const std::string& tag : {std::string("v1.1.0"), long_tag})
+        for (bool prebuilt : {true, false}) {
+            fake::reset();
+            run(release(tag, prebuilt));
+            ASSERT_EQ(fake::platform.boxes.size(), 1u);
+            std::string text = fake::platform.boxes[0].substr(fake::platform.boxes[0].find('|') + 1);
+            std::string broken = break_lines(text.c_str(), 72);
+            std::istringstream lines(broken);
+            for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 72u) << line;
+            for (size_t i = 0; i < text.size(); i++)
+                EXPECT_TRUE(broken[i] == text[i] || (broken[i] == '\n' && text[i] == ' ')) << broken;
+        }
+}
+
 TEST_F(update_check, NoRemembersTheTagAndCancelRemembersNothing) {
     config("[paths]\nrom=/d/bz.cue\n");
     EXPECT_EQ(run(release("V1.2"), update_choice_cancel), 0);
@@ -308,6 +339,15 @@ TEST_F(update_check, WithoutTheScriptYesOpensOnlyTheProjectsReleasePage) {
         {ours + " --new-window", false},
         {ours + "&calc", false},
         {"file:///etc/passwd", false},
+        // Escaped dots, slashes and backslashes, which a browser may decode into a step up.
+        {page_prefix + "%2e%2e/%2e%2e/other/repo", false},
+        {page_prefix + "%2E%2E/%2E%2E/other/repo", false},
+        {page_prefix + ".%2e/.%2E/other/repo", false},
+        {page_prefix + "tag%2fv1.0.4", false},
+        {page_prefix + "tag%2Fv1.0.4", false},
+        {page_prefix + "tag%5cv1.0.4", false},
+        {page_prefix + "tag%5Cv1.0.4", false},
+        {page_prefix + "tag/v%31.0.4", true},  // other escapes are plain characters
     };
     for (const row& r : rows) {
         fake::reset();
@@ -315,6 +355,23 @@ TEST_F(update_check, WithoutTheScriptYesOpensOnlyTheProjectsReleasePage) {
         EXPECT_TRUE(fake::platform.starts.empty());
         EXPECT_EQ(fake::platform.opened, r.opened ? std::vector<std::string>{r.page} : std::vector<std::string>{})
             << r.page;
+    }
+}
+TEST_F(update_check, ATooLongReleasePageIsRefusedNotCut) {
+    // Cut, a page of 300 characters or more would be another, shorter page.
+    const std::string ours = page_prefix + "tag/v1.0.4-";
+    struct row { size_t length; bool opened; };
+    for (const row& r : {row{299, true}, row{300, false}, row{420, false}}) {
+        fake::reset();
+        log_text();
+        std::string page = ours + std::string(r.length - ours.size(), '7');
+        EXPECT_EQ(run(release("v1.0.4", true, page), update_choice_yes), 0);
+        EXPECT_EQ(fake::platform.opened, r.opened ? std::vector<std::string>{page} : std::vector<std::string>{})
+            << r.length;
+        EXPECT_EQ(log_text().find("update check: the release page address is longer than 299 characters; not "
+                                  "opened\n") != std::string::npos,
+                  !r.opened)
+            << r.length;
     }
 }
 }  // namespace

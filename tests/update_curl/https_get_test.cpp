@@ -1,5 +1,6 @@
 // The libcurl request against servers on the loopback address only: a refused port and
-// a TLS server whose certificate nobody vouches for must both give no answer.
+// a TLS server whose certificate nobody vouches for must both give no answer, and an
+// answer that drips in ends at the deadline of the whole request.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -11,7 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,10 +34,33 @@ std::string logged(const std::string& path) {
     return ss.str();
 }
 
-// A one-connection TLS server with a freshly made self-signed certificate.
-struct tls_server {
+// A listening socket on the loopback address, on a port of the system's choice.
+struct loopback_listener {
     int fd = -1;
     int port = 0;
+
+    loopback_listener() {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, (sockaddr*)&addr, sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(fd, (sockaddr*)&addr, &len);
+        port = ntohs(addr.sin_port);
+        listen(fd, 1);
+    }
+    ~loopback_listener() { close(fd); }
+    // The first client within 5 s, or -1.
+    int accept_one() {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) != 1) return -1;
+        return accept(fd, nullptr, nullptr);
+    }
+};
+
+// A one-connection TLS server with a freshly made self-signed certificate.
+struct tls_server : loopback_listener {
     SSL_CTX* ctx = nullptr;
     std::thread worker;
     bool handshake_ok = false;
@@ -55,19 +82,8 @@ struct tls_server {
         X509_free(cert);
         EVP_PKEY_free(key);
 
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, (sockaddr*)&addr, sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd, (sockaddr*)&addr, &len);
-        port = ntohs(addr.sin_port);
-        listen(fd, 1);
         worker = std::thread([this] {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 5000) != 1) return;
-            int client = accept(fd, nullptr, nullptr);
+            int client = accept_one();
             if (client < 0) return;
             SSL* ssl = SSL_new(ctx);
             SSL_set_fd(ssl, client);
@@ -78,10 +94,65 @@ struct tls_server {
     }
     ~tls_server() {
         worker.join();
-        close(fd);
         SSL_CTX_free(ctx);
     }
 };
+
+// A one-connection plain HTTP server whose answer of length bytes comes step bytes at a
+// time, one step every interval; it notes whether the whole answer went out.
+struct http_server : loopback_listener {
+    std::thread worker;
+    std::atomic<bool> sent_all{false};
+
+    http_server(size_t length, size_t step, std::chrono::milliseconds interval) {
+        worker = std::thread([this, length, step, interval] {
+            int client = accept_one();
+            if (client < 0) return;
+            std::string request;
+            char buffer[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                request.append(buffer, size_t(n));
+            }
+            std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+            std::string body(length, 'x');
+            bool ok = send(client, head.data(), head.size(), MSG_NOSIGNAL) == ssize_t(head.size());
+            size_t sent = 0;
+            while (ok && sent < length) {
+                size_t n = std::min(step, length - sent);
+                ok = send(client, body.data() + sent, n, MSG_NOSIGNAL) == ssize_t(n);
+                sent += ok ? n : 0;
+                if (sent < length) std::this_thread::sleep_for(interval);
+            }
+            sent_all = ok;
+            close(client);
+        });
+    }
+    ~http_server() { worker.join(); }
+};
+
+TEST(https_get, AnAnswerThatDripsInEndsAtTheDeadline) {
+    std::string log_path = BZ_BINARY_DIR "/https_get_test.log";
+    // An answer that comes at once is read whole.
+    {
+        log_open(log_path.c_str());
+        http_server server(300000, 300000, std::chrono::milliseconds(0));
+        char* body = http_get("127.0.0.1", unsigned(server.port), "/", false, HTTPS_DEADLINE_MS);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(std::strlen(body), 300000u);
+        std::free(body);
+        EXPECT_EQ(logged(log_path), "");
+    }
+    // A byte every 100 ms keeps every pause short; the answer would take 10 s.
+    log_open(log_path.c_str());
+    http_server server(100, 1, std::chrono::milliseconds(100));
+    char* body = http_get("127.0.0.1", unsigned(server.port), "/", false, 1000);
+    EXPECT_EQ(body, nullptr);
+    std::free(body);
+    EXPECT_EQ(logged(log_path), "update check: receive failed (error 28)\n");  // timed out
+    EXPECT_FALSE(server.sent_all);
+}
 
 TEST(https_get, UnverifiedPeersGiveNoAnswer) {
     std::string log_path = BZ_BINARY_DIR "/https_get_test.log";
@@ -90,8 +161,7 @@ TEST(https_get, UnverifiedPeersGiveNoAnswer) {
     {
         tls_server server;
         port = server.port;
-        std::string host = "127.0.0.1:" + std::to_string(server.port);
-        char* body = https_get(host.c_str(), "/repos/x/y/releases/latest");
+        char* body = http_get("127.0.0.1", unsigned(port), "/repos/x/y/releases/latest", true, HTTPS_DEADLINE_MS);
         EXPECT_EQ(body, nullptr);
         std::free(body);
     }
@@ -99,8 +169,7 @@ TEST(https_get, UnverifiedPeersGiveNoAnswer) {
 
     // The same port, now closed: refused.
     log_open(log_path.c_str());
-    std::string host = "127.0.0.1:" + std::to_string(port);
-    EXPECT_EQ(https_get(host.c_str(), "/"), nullptr);
+    EXPECT_EQ(http_get("127.0.0.1", unsigned(port), "/", true, HTTPS_DEADLINE_MS), nullptr);
     EXPECT_EQ(logged(log_path), "update check: connect failed (error 7)\n");
 }
 }  // namespace

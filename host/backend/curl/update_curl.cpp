@@ -51,7 +51,9 @@ int spawn(const char* program, const std::vector<std::string>& args, const char*
 }
 }  // namespace
 
-char* https_get(const char* host, const char* path) {
+char* https_get(const char* host, const char* path) { return http_get(host, 443, path, true, HTTPS_DEADLINE_MS); }
+
+char* http_get(const char* host, unsigned port, const char* path, bool secure, unsigned deadline_ms) {
     static bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!ready) return nullptr;
     transfer t{curl_easy_init(), {}, 0};
@@ -62,18 +64,19 @@ char* https_get(const char* host, const char* path) {
         curl_easy_cleanup(t.curl);
         return nullptr;
     }
-    std::string url = std::string("https://") + host + path;
-    // Peer and host verification stay at libcurl's defaults (on); https only, no redirects.
+    // libcurl leaves the scheme's default port out of the Host header.
+    std::string url = std::string(secure ? "https://" : "http://") + host + ":" + std::to_string(port) + path;
+    // Peer and host verification stay at libcurl's defaults (on); one scheme, no redirects.
     curl_easy_setopt(t.curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(t.curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(t.curl, CURLOPT_PROTOCOLS_STR, secure ? "https" : "http");
     curl_easy_setopt(t.curl, CURLOPT_USERAGENT, "BrimbleZorboRecomp");
     curl_easy_setopt(t.curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(t.curl, CURLOPT_NOSIGNAL, 1L);
-    // Resolve and connect 4 s each, a stalled answer 5 s; the whole request is bounded too.
-    curl_easy_setopt(t.curl, CURLOPT_CONNECTTIMEOUT_MS, 8000L);
+    // Resolving and connecting together, a stalled answer, and the whole request.
+    curl_easy_setopt(t.curl, CURLOPT_CONNECTTIMEOUT_MS, long(2 * HTTPS_STEP_MS));
     curl_easy_setopt(t.curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(t.curl, CURLOPT_LOW_SPEED_TIME, 5L);
-    curl_easy_setopt(t.curl, CURLOPT_TIMEOUT_MS, 17000L);
+    curl_easy_setopt(t.curl, CURLOPT_LOW_SPEED_TIME, long(HTTPS_RECEIVE_MS / 1000));
+    curl_easy_setopt(t.curl, CURLOPT_TIMEOUT_MS, long(deadline_ms));
     curl_easy_setopt(t.curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &t);
 
@@ -82,9 +85,9 @@ char* https_get(const char* host, const char* path) {
     bool capped = rc == CURLE_WRITE_ERROR && t.status == 200 && !t.body.failed && t.body.size >= HTTPS_BODY_CAP;
     char* text = nullptr;
     if (rc != CURLE_OK && !capped && !(rc == CURLE_WRITE_ERROR && t.status != 200)) {
-        curl_off_t secured = 0;
-        curl_easy_getinfo(t.curl, CURLINFO_APPCONNECT_TIME_T, &secured);
-        const char* step = rc == CURLE_SEND_ERROR ? "send" : secured == 0 ? "connect" : "receive";
+        curl_off_t connected = 0;
+        curl_easy_getinfo(t.curl, secure ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connected);
+        const char* step = rc == CURLE_SEND_ERROR ? "send" : connected == 0 ? "connect" : "receive";
         log_msg(1, "update check: %s failed (error %lu)", step, (unsigned long)rc);
     } else if (t.status != 200) {
         log_msg(1, "update check: HTTP status %lu", (unsigned long)t.status);
@@ -103,7 +106,9 @@ update_choice platform_ask_yes_no_cancel(const char* text, const char* caption) 
         {0, update_choice_no, "No"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, update_choice_cancel, "Cancel"},
     };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 3, buttons, nullptr};
+    // SDL's box on X11 grows as wide as the longest line: lines that fit a small screen.
+    std::string lines = break_lines(text, 72);
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, caption, lines.c_str(), 3, buttons, nullptr};
     int pressed = update_choice_cancel;
     if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) return update_choice_cancel;
     return update_choice(pressed);

@@ -36,26 +36,47 @@ char* step_failed(const char* step) {
     log_msg(1, "update check: %s failed (error %lu)", step, (unsigned long)GetLastError());
     return nullptr;
 }
+
+// WinHTTP's timeouts hold for one step each (a read waits for its next bytes only), so
+// before every step they are cut to what is left of the whole request, the one for all
+// the headers too. The time left, or 0 (with the error) once nothing is left.
+DWORD cut_timeouts(HINTERNET request, const https_deadline& deadline) {
+    DWORD left = deadline.left_ms();
+    if (left == 0) {
+        SetLastError(ERROR_WINHTTP_TIMEOUT);
+        return 0;
+    }
+    DWORD step = left < HTTPS_STEP_MS ? left : HTTPS_STEP_MS;
+    DWORD receive = left < HTTPS_RECEIVE_MS ? left : HTTPS_RECEIVE_MS;
+    if (!WinHttpSetTimeouts(request, int(step), int(step), int(step), int(receive)) ||
+        !WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &left, sizeof left))
+        return 0;
+    return left;
+}
 }  // namespace
 
-char* https_get(const char* host, const char* path) {
+char* https_get(const char* host, const char* path) { return http_get(host, 443, path, true, HTTPS_DEADLINE_MS); }
+
+char* http_get(const char* host, unsigned port, const char* path, bool secure, unsigned deadline_ms) {
+    https_deadline deadline(deadline_ms);
     handles h;
     h.session = WinHttpOpen(L"BrimbleZorboRecomp", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                             WINHTTP_NO_PROXY_BYPASS, 0);
     if (!h.session) return nullptr;
-    WinHttpSetTimeouts(h.session, 4000, 4000, 4000, 5000);
     std::wstring whost = widen(host), wpath = widen(path);
-    h.connection = WinHttpConnect(h.session, whost.c_str(), INTERNET_DEFAULT_HTTPS_PORT, 0);
+    h.connection = WinHttpConnect(h.session, whost.c_str(), INTERNET_PORT(port), 0);
     if (!h.connection) return step_failed("connect");
     h.request = WinHttpOpenRequest(h.connection, L"GET", wpath.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                   WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+                                   WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
     if (!h.request) return step_failed("open request");
     if (!WinHttpAddRequestHeaders(h.request, L"Accept: application/vnd.github+json", DWORD(-1L),
                                   WINHTTP_ADDREQ_FLAG_ADD))
         return step_failed("headers");
-    if (!WinHttpSendRequest(h.request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
+    if (!cut_timeouts(h.request, deadline) ||
+        !WinHttpSendRequest(h.request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
         return step_failed("send");
-    if (!WinHttpReceiveResponse(h.request, nullptr)) return step_failed("receive");
+    if (!cut_timeouts(h.request, deadline) || !WinHttpReceiveResponse(h.request, nullptr))
+        return step_failed("receive");
 
     DWORD status = 0, status_size = sizeof status;
     if (!WinHttpQueryHeaders(h.request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -66,11 +87,21 @@ char* https_get(const char* host, const char* path) {
         return nullptr;
     }
 
+    // One wait for bytes at a time, then only what has come is read (a read may wait until
+    // its whole buffer is full).
     https_body body;
     static char chunk[65536];
     for (;;) {
-        DWORD got = 0;
-        if (!WinHttpReadData(h.request, chunk, sizeof chunk, &got) || got == 0) break;
+        DWORD available = 0, got = 0;
+        DWORD left = cut_timeouts(h.request, deadline);
+        if (left == 0 || !WinHttpQueryDataAvailable(h.request, &available)) {
+            if (left >= HTTPS_RECEIVE_MS) break;  // a stall before the deadline keeps what came
+            std::free(body.data);
+            return step_failed("receive");
+        }
+        if (available == 0) break;
+        if (available > sizeof chunk) available = sizeof chunk;
+        if (!WinHttpReadData(h.request, chunk, available, &got) || got == 0) break;
         if (!https_body_append(&body, chunk, got)) break;
     }
     return https_body_finish(&body);

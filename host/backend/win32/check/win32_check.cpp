@@ -1,10 +1,12 @@
 // Checks of the Windows backend that need Windows (or Wine) to run: the updater's
-// command-line quoting against the system's own splitter, the HLSL source through
+// command-line quoting against the system's own splitter, the update request against
+// local servers (a whole answer, answers that drip in), the HLSL source through
 // D3DCompile, and, with "--window", the real window: key and window messages, the
 // Direct3D 11 presenter read back through screenshots (filters, aspect modes, blurred
 // sides, resizing), fullscreen, the GDI presenter. With "--end-session PROGRAM ARGS",
 // a log-off as the system brings it to a program's window, from another process. Prints
 // one line per failure and ends with status 0 when everything held.
+#include <winsock2.h>
 #include <windows.h>
 #include <d3dcompiler.h>
 #include <shellapi.h>
@@ -25,6 +27,7 @@
 #include "host/update_platform.h"
 #include "host/window.h"
 #include "runtime/file_replace.h"
+#include "runtime/log.h"
 #include "runtime/options.h"
 #include "runtime/folders.h"
 
@@ -87,6 +90,123 @@ void update_calls() {
     char* body = https_get("127.0.0.1", "/repos/none/none/releases/latest");
     check(body == nullptr, "a request nobody answers gives no body");
     std::free(body);
+}
+
+std::string file_text(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// A one-connection plain HTTP server on the loopback address whose answer of length
+// bytes comes step bytes at a time, one step every interval (the head too, a byte at a
+// time, when drip_head is set); it notes whether the whole answer went out.
+struct http_server {
+    SOCKET listener = INVALID_SOCKET, client = INVALID_SOCKET;
+    unsigned port = 0;
+    size_t length, step;
+    DWORD interval_ms;
+    bool drip_head;
+    volatile LONG sent_all = 0;
+    HANDLE thread = nullptr;
+
+    http_server(size_t length_, size_t step_, DWORD interval, bool drip_head_ = false)
+        : length(length_), step(step_), interval_ms(interval), drip_head(drip_head_) {
+        listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int len = sizeof addr;
+        if (bind(listener, (sockaddr*)&addr, sizeof addr) != 0 || getsockname(listener, (sockaddr*)&addr, &len) != 0 ||
+            listen(listener, 1) != 0)
+            return;
+        port = ntohs(addr.sin_port);
+        thread = CreateThread(nullptr, 0, serve, this, 0, nullptr);
+    }
+    ~http_server() {
+        if (thread) {
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
+        closesocket(listener);
+    }
+    // False once the client has gone.
+    bool send_in_steps(const std::string& text, size_t each) {
+        for (size_t sent = 0; sent < text.size(); sent += each) {
+            int n = int(std::min(each, text.size() - sent));
+            if (send(client, text.data() + sent, n, 0) != n) return false;
+            Sleep(interval_ms);
+        }
+        return true;
+    }
+    static DWORD WINAPI serve(void* self) {
+        http_server& s = *static_cast<http_server*>(self);
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(s.listener, &ready);
+        timeval wait{5, 0};
+        if (select(0, &ready, nullptr, nullptr, &wait) != 1) return 0;
+        s.client = accept(s.listener, nullptr, nullptr);
+        if (s.client == INVALID_SOCKET) return 0;
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            int n = recv(s.client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, size_t(n));
+        }
+        std::string head = "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(100, 'p') +
+                           "\r\nContent-Length: " + std::to_string(s.length) + "\r\n\r\n";
+        if (s.send_in_steps(head, s.drip_head ? 1 : head.size()) &&
+            s.send_in_steps(std::string(s.length, 'x'), s.step))
+            InterlockedExchange(&s.sent_all, 1);
+        closesocket(s.client);
+        return 0;
+    }
+};
+
+// Requests against local servers: an answer that comes at once is read whole, and one
+// that drips in ends at the deadline of the whole request, with a timeout.
+void request_deadline() {
+    WSADATA wsa;
+    check(WSAStartup(MAKEWORD(2, 2), &wsa) == 0, "Winsock starts");
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    char log_path[MAX_PATH + 40];
+    std::snprintf(log_path, sizeof log_path, "%sbz-win32-request-%lu.log", tmp, (unsigned long)GetCurrentProcessId());
+    {
+        http_server server(300000, 300000, 0);
+        log_open(log_path);
+        char* body = http_get("127.0.0.1", server.port, "/", false, HTTPS_DEADLINE_MS);
+        log_close();
+        check(body && std::strlen(body) == 300000, "an answer that comes at once is read whole");
+        check(file_text(log_path).empty(), "a whole answer logs nothing");
+        std::free(body);
+    }
+    struct row { bool drip_head; const char* what; };
+    for (const row& r : {row{false, "body"}, row{true, "head"}}) {
+        // A byte every 100 ms keeps every pause short; the answer would take 10 s or more.
+        http_server server(100, 1, 100, r.drip_head);
+        log_open(log_path);
+        char* body = http_get("127.0.0.1", server.port, "/", false, 1000);
+        log_close();
+        char what[200];
+        std::snprintf(what, sizeof what, "an answer whose %s drips in ends at the deadline, with no body", r.what);
+        check(!body && !server.sent_all, what);
+        // The error is the timeout's: WinHTTP's own or, under Wine, the socket's.
+        std::string log = file_text(log_path);
+        std::snprintf(what, sizeof what, "an answer whose %s drips in logs a timeout: %s", r.what, log.c_str());
+        check(log == "update check: receive failed (error 12002)\r\n" ||
+                  log == "update check: receive failed (error 10060)\r\n",
+              what);
+        std::free(body);
+    }
+    std::remove(log_path);
+    WSACleanup();
 }
 
 // Replacing a file beside what other runs left: a pid field past what the system's numbers
@@ -383,16 +503,6 @@ BOOL CALLBACK find_program_window(HWND w, LPARAM pid) {
     return FALSE;
 }
 
-std::string file_text(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 uint32_t le32(const std::string& s, size_t at) {
     uint32_t v = 0;
     std::memcpy(&v, s.data() + at, 4);
@@ -467,6 +577,7 @@ int main(int argc, char** argv) {
     } else {
         quoting();
         update_calls();
+        request_deadline();
         leftovers_of_other_runs();
         shader_compiles();
     }
