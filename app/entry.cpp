@@ -96,7 +96,11 @@ int host_main(int argc, char** argv) {
     startup_options opts;
     option_actions actions;
     actions.display = [](const char* option, const char* value) { apply_display_option(option, value); };
-    actions.wav = [](const char* path) { wav_capture_open(path); };
+    // The log does not exist yet: what the capture has to say waits for it.
+    actions.wav = [&opts](const char* path) {
+        std::string note = wav_capture_open(path);
+        if (!note.empty()) opts.notes.push_back(note);
+    };
     actions.script = [](const char* list) { parse_input_script(list); };
     parse_options(argc, argv, opts, actions);
 

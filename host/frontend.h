@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "cdi/pointer.h"
 
@@ -37,7 +38,8 @@ void audio_push(const int16_t* frames, size_t count);
 // "--size" with their value; "--fullscreen", "--windowed", "--gdi" with none), "--wav"
 // and "--script".
 void apply_display_option(const char* option, const char* value);
-void wav_capture_open(const char* path);
+// Starts the capture; what went wrong, for the log once it is open (empty when capturing).
+std::string wav_capture_open(const char* path);
 void parse_input_script(const char* text);
 
 // Registers the front end in the core's hooks (pending actions, the fatal report's box)

@@ -56,8 +56,9 @@ struct run_folder {
         b.write((dir / "disc" / "game.bin").string());
         bztest::write_cue((dir / "disc" / "game.cue").string(), "game.bin");
     }
-    int run(const std::string& args) {
-        std::string cmd = "cd '" + dir.string() + "' && '" + program.string() + "' " + args + " >'" +
+    // Runs the program in the folder, or in the subfolder given.
+    int run(const std::string& args, const std::string& in = ".") {
+        std::string cmd = "cd '" + (dir / in).string() + "' && '" + program.string() + "' " + args + " >'" +
                           (dir / "stdout.txt").string() + "' 2>&1";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -67,8 +68,8 @@ struct run_folder {
 
 // The guest's pointer check needs the pointer moving right with button 1 held; one frame
 // dump every 8 fields catches the picture that the guest holds for 8 fields.
-const std::string run_args = "--headless --interp --no-update-check --frames 200 --dump 8 --wav sound.wav "
-                             "--script 0:R:100000,0:1:100000 ";
+const std::string guest_args = "--headless --interp --no-update-check --frames 200 --script 0:R:100000,0:1:100000 ";
+const std::string run_args = guest_args + "--dump 8 --wav sound.wav ";
 
 // A 32-bit top-down frame dump as text: its size, then one line per run of equal rows,
 // "<rows> <count>x<rrggbb> ...", so a reference stays small and a difference readable.
@@ -195,6 +196,53 @@ TEST(WholeRun, UnusableDiscsAreFatal) {
         EXPECT_EQ(f.run("--headless --interp --no-update-check disc/game.bin"), 1) << r.what;
         EXPECT_NE(f.log().find(std::string("FATAL: ") + r.message), std::string::npos) << r.what << "\n" << f.log();
         EXPECT_EQ(read_text(f.dir / "stdout.txt").find("[Recomp fatal error]"), std::string::npos) << r.what;
+    }
+}
+
+// "--wav" naming the disc (its WAV's name forgotten, or a slip of the tab key) leaves the
+// disc whole and the run plays without a capture, the log naming the file and why; what a
+// capture may overwrite is written as before. Run in the disc's folder, as a player would.
+TEST(WholeRun, TheCaptureNeverOverwritesTheDisc) {
+    const std::string refused = "' is not a WAV capture (no RIFF/WAVE header); it is left as it is and no sound is "
+                                "captured";
+    struct row {
+        const char* what;
+        std::string args, wav;
+        bool captured;
+    } rows[] = {
+        {"the sheet, the disc found by the search", "--wav game.cue", "game.cue", false},
+        {"the sheet played", "--wav game.cue game.cue", "game.cue", false},
+        {"the image behind the sheet", "--wav game.bin game.cue", "game.bin", false},
+        {"a link to the image", "--wav link.wav game.cue", "link.wav", false},
+        {"an absent file", "--wav absent.wav game.cue", "absent.wav", true},
+        {"an empty file", "--wav empty.wav game.cue", "empty.wav", true},
+        {"an earlier capture", "--wav earlier.wav game.cue", "earlier.wav", true},
+    };
+    for (const row& r : rows) {
+        run_folder f("run_wav");
+        const fs::path disc = f.dir / "disc";
+        const std::vector<uint8_t> cue = read_bytes(disc / "game.cue"), bin = read_bytes(disc / "game.bin");
+        fs::create_symlink("game.bin", disc / "link.wav");
+        write_file_text(disc / "empty.wav", "");
+        uint8_t header[44] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E'};
+        write_file_text(disc / "earlier.wav", std::string(reinterpret_cast<char*>(header), 44));
+        EXPECT_EQ(f.run(guest_args + r.args, "disc"), 100) << r.what << "\n" << f.log().substr(0, 3000);
+        EXPECT_EQ(read_bytes(disc / "game.cue"), cue) << r.what;
+        EXPECT_EQ(read_bytes(disc / "game.bin"), bin) << r.what;
+        const std::string line = "--wav: '" + r.wav + refused;
+        const std::vector<uint8_t> wav = read_bytes(disc / r.wav);
+        if (r.captured) {
+            EXPECT_EQ(f.log().find("--wav:"), std::string::npos) << r.what;
+            ASSERT_GT(wav.size(), 44u) << r.what;
+            EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF") << r.what;
+            EXPECT_EQ(size_t(wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24), wav.size() - 44) << r.what;
+        } else {
+            // In the log, before the disc is sought, and on standard error.
+            const size_t at = f.log().find(line + "\n");
+            EXPECT_NE(at, std::string::npos) << r.what << "\n" << f.log().substr(0, 2000);
+            EXPECT_LT(at, f.log().find("disc image: ")) << r.what;
+            EXPECT_NE(read_text(f.dir / "stdout.txt").find(line), std::string::npos) << r.what;
+        }
     }
 }
 
