@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,10 +57,10 @@ struct run_folder {
         b.write((dir / "disc" / "game.bin").string());
         bztest::write_cue((dir / "disc" / "game.cue").string(), "game.bin");
     }
-    // Runs the program in the folder, or in the subfolder given.
+    // Runs the program in the folder, or in the subfolder given, its output into stdout.txt there.
     int run(const std::string& args, const std::string& in = ".") {
-        std::string cmd = "cd '" + (dir / in).string() + "' && '" + program.string() + "' " + args + " >'" +
-                          (dir / "stdout.txt").string() + "' 2>&1";
+        std::string cmd = "cd '" + (dir / in).string() + "' && '" + program.string() + "' " + args +
+                          " >stdout.txt 2>&1";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
@@ -241,7 +242,62 @@ TEST(WholeRun, TheCaptureNeverOverwritesTheDisc) {
             const size_t at = f.log().find(line + "\n");
             EXPECT_NE(at, std::string::npos) << r.what << "\n" << f.log().substr(0, 2000);
             EXPECT_LT(at, f.log().find("disc image: ")) << r.what;
-            EXPECT_NE(read_text(f.dir / "stdout.txt").find(line), std::string::npos) << r.what;
+            EXPECT_NE(read_text(disc / "stdout.txt").find(line), std::string::npos) << r.what;
+        }
+    }
+}
+
+// Whether a folder without write permission refuses new files here (not for root).
+bool permissions_hold(const fs::path& dir) {
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
+    const bool refused = !std::ofstream(dir / "probe");
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+    return refused;
+}
+
+// A saves folder that cannot take the log or a save says so once on standard error, naming
+// the folder and the system's reason, instead of a run that keeps nothing without a word.
+TEST(WholeRun, ASavesFolderThatCannotBeUsedIsSaid) {
+    const bool permissions = permissions_hold(fs::path(E2E_GUEST_DIR) / "permissions");
+    auto read_only = [](const fs::path& p) { fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove); };
+    struct row {
+        const char* what;
+        const char* reason;  // null: usable, nothing said
+        bool needs_permissions;
+        std::function<void(const fs::path& dir)> make;
+    } rows[] = {
+        {"a usable folder", nullptr, false, [](const fs::path&) {}},
+        {"a file in its place", "Not a directory", false, [](const fs::path& d) { write_file_text(d / "saves", "x"); }},
+        {"a link into a file", "Not a directory", false,
+         [](const fs::path& d) {
+             write_file_text(d / "file", "x");
+             fs::create_symlink("file/saves", d / "saves");
+         }},
+        {"a read-only folder", "Permission denied", true,
+         [&](const fs::path& d) {
+             fs::create_directory(d / "saves");
+             read_only(d / "saves");
+         }},
+        {"a read-only program folder", "Permission denied", true, [&](const fs::path& d) { read_only(d); }},
+    };
+    for (const row& r : rows) {
+        if (r.needs_permissions && !permissions) continue;
+        run_folder f("run_saves");
+        r.make(f.dir);
+        EXPECT_EQ(f.run("--headless --no-update-check", "disc"), 1) << r.what;
+        fs::permissions(f.dir, fs::perms::owner_all, fs::perm_options::add);
+        const std::string out = read_text(f.dir / "disc" / "stdout.txt");
+        const std::string line = "saves folder " + (f.dir / "saves").string() + " cannot be used (" +
+                                 (r.reason ? r.reason : "") + "): the log and the saves are not kept\n";
+        if (r.reason) {
+            const size_t at = out.find(line);
+            EXPECT_NE(at, std::string::npos) << r.what << "\n" << out;
+            EXPECT_EQ(out.find(line, at + 1), std::string::npos) << r.what;
+        } else {
+            EXPECT_EQ(out.find("saves folder"), std::string::npos) << out;
+            EXPECT_TRUE(fs::exists(f.dir / "saves" / "recomp.log"));
         }
     }
 }
