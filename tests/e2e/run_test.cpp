@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/platform.h"
 #include "tests/support/disc_builder.h"
 #include "tests/support/whole_game_runs.h"
 
@@ -57,9 +58,10 @@ struct run_folder {
         b.write((dir / "disc" / "game.bin").string());
         bztest::write_cue((dir / "disc" / "game.cue").string(), "game.bin");
     }
-    // Runs the program in the folder, or in the subfolder given, its output into stdout.txt there.
-    int run(const std::string& args, const std::string& in = ".") {
-        std::string cmd = "cd '" + (dir / in).string() + "' && '" + program.string() + "' " + args +
+    // Runs the program in the folder, or in the subfolder given, its output into stdout.txt
+    // there; env goes before the program (variables, or env and its options).
+    int run(const std::string& args, const std::string& in = ".", const std::string& env = "") {
+        std::string cmd = "cd '" + (dir / in).string() + "' && " + env + " '" + program.string() + "' " + args +
                           " >stdout.txt 2>&1";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -69,7 +71,8 @@ struct run_folder {
 
 // The guest's pointer check needs the pointer moving right with button 1 held; one frame
 // dump every 8 fields catches the picture that the guest holds for 8 fields.
-const std::string guest_args = "--headless --interp --no-update-check --frames 200 --script 0:R:100000,0:1:100000 ";
+const std::string windowed_args = "--interp --no-update-check --frames 200 --script 0:R:100000,0:1:100000 ";
+const std::string guest_args = "--headless " + windowed_args;
 const std::string run_args = guest_args + "--dump 8 --wav sound.wav ";
 
 // A 32-bit top-down frame dump as text: its size, then one line per run of equal rows,
@@ -299,6 +302,33 @@ TEST(WholeRun, ASavesFolderThatCannotBeUsedIsSaid) {
             EXPECT_EQ(out.find("saves folder"), std::string::npos) << out;
             EXPECT_TRUE(fs::exists(f.dir / "saves" / "recomp.log"));
         }
+    }
+}
+
+// Without "--headless" on a machine that cannot give a window, the run plays on without one
+// and the log says why: the program built without SDL, SDL's video refusing the driver
+// asked for, and no display at all (where no console could take the window instead).
+TEST(WholeRun, AWindowThatCannotBeMadeIsSaid) {
+    struct row {
+        const char* what;
+        std::string env, reason;
+    };
+    std::vector<row> rows;
+    if (std::string(windowed_backend().name) == "headless") {
+        rows.push_back({"a build without a window backend", "env", "this program is built without a window backend"});
+    } else {
+        rows.push_back({"a video driver refused", "env SDL_VIDEODRIVER=nosuch", "SDL video: nosuch not available"});
+        if (!fs::exists("/dev/dri"))
+            rows.push_back({"no display", "env -u DISPLAY -u WAYLAND_DISPLAY",
+                            "no display: SDL found only its offscreen video driver"});
+    }
+    for (const row& r : rows) {
+        run_folder f("run_no_window");
+        EXPECT_EQ(f.run(windowed_args + "--turbo disc/game.cue", ".", r.env + " SDL_AUDIODRIVER=dummy"), 100)
+            << r.what << "\n" << f.log().substr(0, 3000);
+        EXPECT_NE(f.log().find("no window (" + r.reason + "): the run goes on without one, showing nothing\n"),
+                  std::string::npos)
+            << r.what << "\n" << f.log().substr(0, 3000);
     }
 }
 

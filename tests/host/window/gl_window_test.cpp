@@ -455,6 +455,21 @@ TEST_F(gl_window, a_failed_present_hands_the_same_window_to_the_plain_presenter)
     expect_plain_picture(0x336699);
 }
 
+// A window the display cannot make: the log gives SDL's reason, and the run goes on
+// presenting into nothing.
+TEST_F(gl_window, a_window_too_large_is_said_and_the_run_goes_on) {
+    apply_display_option("--size", "100000x100000");
+    EXPECT_EQ(window_create(), -1);
+    EXPECT_EQ(window_open, 0);
+    const std::string log = log_text();
+    const size_t at = log.find("no window (SDL_CreateWindow: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("): the run goes on without one, showing nothing\n", at), std::string::npos) << log;
+    auto frame = make_frame();
+    present_frame(frame.data(), TW, TH);
+    poll_input();
+}
+
 using plain_window = window_fixture;
 
 TEST_F(plain_window, gdi_option_stretches_with_black_bars) {
