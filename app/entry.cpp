@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/file_replace.h"
+#include "runtime/host_file.h"
 #include "runtime/log.h"
 #include "runtime/paths.h"
 #include "runtime/options.h"
@@ -57,9 +59,28 @@ std::string set_folders() {
     }
     std::snprintf(exe_dir, sizeof exe_dir, "%s", dir.c_str());
     std::snprintf(saves_dir, sizeof saves_dir, "%s", saves.c_str());
-    std::error_code ignored;
-    std::filesystem::create_directory(saves_dir, ignored);
     return why;
+}
+
+// Makes the saves folder; why it cannot be used, empty when it can. Every file of the run
+// goes there, the log first: a folder that takes no file keeps nothing, which would show
+// only as saves failing later.
+std::string make_saves_folder(const char* log_path) {
+    namespace fs = std::filesystem;
+    std::error_code made, ec;
+    fs::create_directory(saves_dir, made);
+    fs::file_status s = fs::status(saves_dir, ec);
+    if (!fs::is_directory(s)) {
+        if (fs::exists(s)) return std::make_error_code(std::errc::not_a_directory).message();
+        return (made && made != std::errc::file_exists ? made : ec ? ec : made).message();
+    }
+    // A folder may refuse new files (read-only); the log is the first one made there. An
+    // existing log that cannot be opened is its own trouble, not the folder's.
+    if (fs::exists(fs::symlink_status(log_path, ec))) return {};
+    FILE* probe = open_regular_file(log_path, "a");
+    if (!probe) return std::strerror(errno);
+    std::fclose(probe);
+    return {};
 }
 
 }  // namespace
@@ -96,15 +117,23 @@ int host_main(int argc, char** argv) {
     startup_options opts;
     option_actions actions;
     actions.display = [](const char* option, const char* value) { return apply_display_option(option, value); };
-    actions.wav = [](const char* path) { wav_capture_open(path); };
+    // The log does not exist yet: what the capture has to say waits for it.
+    actions.wav = [&opts](const char* path) {
+        std::string note = wav_capture_open(path);
+        if (!note.empty()) opts.notes.push_back(note);
+    };
     actions.script = [](const char* list) { return parse_input_script(list); };
     parse_options(argc, argv, opts, actions);
 
     std::string folders_fell_back = set_folders();
     char log_path[600];
     std::snprintf(log_path, sizeof log_path, "%s/recomp.log", saves_dir);
+    std::string saves_unusable = make_saves_folder(log_path);
     log_open(log_path);
     log_msg(1, "Brimble Zorbo %s", BZ_VERSION);
+    if (!saves_unusable.empty())
+        log_msg(1, "saves folder %s cannot be used (%s): the log and the saves are not kept", saves_dir,
+                saves_unusable.c_str());
     if (!folders_fell_back.empty()) log_msg(1, "%s: the working folder stands in for it", folders_fell_back.c_str());
     for (const std::string& note : opts.notes) log_msg(1, "%s", note.c_str());
     // What killed runs left half-written in the saves folder and beside config.ini.

@@ -1,7 +1,10 @@
 #include "host/audio_out.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "host/frontend.h"
 #include "host/platform.h"
@@ -17,6 +20,8 @@ static const platform_backend* audio_device;  // the backend that opened the dev
 static int16_t ring[audio_ring_buffers][audio_buffer_frames * 2];
 static FILE* wav_file;
 static bool wav_close_registered;
+// What a capture holds until its header is completed.
+static const uint8_t wav_placeholder[44] = {};
 
 int audio_open(int rate) {
     if (headless) return -1;
@@ -67,15 +72,32 @@ void wav_header(uint8_t out[44], uint32_t frames) {
     put_le32(out + 40, 4 * frames);
 }
 
-void wav_capture_open(const char* path) {
+// Why a capture must not overwrite the file at path; empty when it may. Only an earlier
+// capture is given up: its RIFF/WAVE header, or the 44 zero bytes of one whose run ended
+// before completing it. An absent or empty file and what is no regular file (a device)
+// are written as they always were. A disc image or a cue sheet never starts either way,
+// also under another name or through a link.
+static std::string not_a_capture(const char* path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) == 0 || ec) return {};
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return std::string("cannot be read to see whether it is a WAV capture (") + std::strerror(errno) + ")";
+    uint8_t head[44];
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return {};
+    if (n == sizeof head && std::memcmp(head, wav_placeholder, n) == 0) return {};
+    return "is not a WAV capture (no RIFF/WAVE header)";
+}
+
+std::string wav_capture_open(const char* path) {
     wav_capture_close();  // a second "--wav" completes the first capture
+    std::string refused = not_a_capture(path);
+    if (!refused.empty())
+        return std::string("--wav: '") + path + "' " + refused + "; it is left as it is and no sound is captured";
     FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        log_msg(1, "--wav: cannot create '%s'; no sound capture", path);
-        return;
-    }
-    static const uint8_t placeholder[44] = {};
-    std::fwrite(placeholder, 1, sizeof placeholder, f);
+    if (!f) return std::string("--wav: cannot create '") + path + "'; no sound capture";
+    std::fwrite(wav_placeholder, 1, sizeof wav_placeholder, f);
     wav_file = f;
     wav_frames_written = 0;
     // From now on every exit completes the header, also one before the first field.
@@ -83,6 +105,7 @@ void wav_capture_open(const char* path) {
         wav_close_registered = true;
         std::atexit(wav_capture_close);
     }
+    return {};
 }
 
 void wav_capture_close() {

@@ -41,7 +41,8 @@ void audio_push(const int16_t* frames, size_t count);
 // about a value taken otherwise than it was written (a "--size" that is no WIDTHxHEIGHT,
 // script entries that do nothing or end the list early); nothing when all is well.
 std::string apply_display_option(const char* option, const char* value);
-void wav_capture_open(const char* path);
+// Starts the capture; what went wrong, for the log once it is open (empty when capturing).
+std::string wav_capture_open(const char* path);
 std::vector<std::string> parse_input_script(const char* text);
 
 // Registers the front end in the core's hooks (pending actions, the fatal report's box)

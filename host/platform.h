@@ -99,8 +99,9 @@ struct platform_backend {
 
     // Window. screen_height is the primary display's height in pixels (0 when unknown).
     int (*screen_height)();
-    // A framed, visible window with the given client size; 0 or -1.
-    int (*window_create)(const char* title, int client_width, int client_height);
+    // A framed, visible window with the given client size; 0, or -1 with the system's
+    // reason in why.
+    int (*window_create)(const char* title, int client_width, int client_height, char* why, size_t why_size);
     void (*window_set_title)(const char* title);
     void (*pump_events)(platform_event_handler handler);
     // Client size (each at least 1) and whether the window is minimised.

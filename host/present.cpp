@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/frontend.h"
@@ -31,6 +32,7 @@ static std::vector<uint32_t> half_width_buffer;
 static int gpu_ready;
 static int last_client_width, last_client_height;
 static int texture_width, texture_height;
+static int screenshot_refusal_said;
 
 struct filter_entry {
     const char* name;
@@ -264,6 +266,22 @@ void pace_field() {
     }
 }
 
+// Only the GPU presenter writes screenshots: a request that it will never see is dropped,
+// and the first one says why.
+static void drop_screenshot() {
+    if (!screenshot_refusal_said) {
+        screenshot_refusal_said = 1;
+        std::string why = headless       ? "a headless run presents nothing"
+                          : !window_open ? "there is no window"
+                                         : std::string("the picture goes through ") + platform().plain_api_name;
+        log_msg(1,
+                "screenshot %s not written, nor any other in this run: only the GPU presenter writes screenshots, "
+                "and %s",
+                pending_screenshot, why.c_str());
+    }
+    pending_screenshot[0] = 0;
+}
+
 void present_frame(const uint32_t* frame, int width, int height) {
     if (screenshot_field != 0 && uint64_t(int64_t(screenshot_field)) == field_counter) {
         char path[600];
@@ -291,6 +309,7 @@ void present_frame(const uint32_t* frame, int width, int height) {
             platform().plain_present(frame_copy.data(), width, height, W, H, x, y, w, h);
         }
     }
+    if (pending_screenshot[0] && !gpu_active) drop_screenshot();
     if (!(turbo || turbo_on) && !headless) pace_field();
 }
 
@@ -298,6 +317,7 @@ void present_reset() {
     field_counter = 0;
     pacing_deadline = -1.0;
     pending_screenshot[0] = 0;
+    screenshot_refusal_said = 0;
     gpu_ready = 0;
     last_client_width = last_client_height = 0;
     texture_width = texture_height = 0;

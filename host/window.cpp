@@ -126,7 +126,12 @@ int window_create() {
     initial_client_size(platform().screen_height(), &w, &h);
     char title[256];
     std::snprintf(title, sizeof title, "Brimble Zorbo%s %s", title_suffix(), BZ_VERSION);
-    if (platform().window_create(title, w, h) != 0) return -1;
+    char why[512] = "";
+    if (platform().window_create(title, w, h, why, sizeof why) != 0) {
+        // The run goes on all the same; nothing shows its picture.
+        log_msg(1, "no window (%s): the run goes on without one, showing nothing", why);
+        return -1;
+    }
     window_open = 1;
 
     if (gpu_wanted) gpu_active = d3d_init() == 0;

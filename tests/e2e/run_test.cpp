@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/platform.h"
 #include "tests/support/disc_builder.h"
 #include "tests/support/whole_game_runs.h"
 
@@ -56,9 +58,11 @@ struct run_folder {
         b.write((dir / "disc" / "game.bin").string());
         bztest::write_cue((dir / "disc" / "game.cue").string(), "game.bin");
     }
-    int run(const std::string& args) {
-        std::string cmd = "cd '" + dir.string() + "' && '" + program.string() + "' " + args + " >'" +
-                          (dir / "stdout.txt").string() + "' 2>&1";
+    // Runs the program in the folder, or in the subfolder given, its output into stdout.txt
+    // there; env goes before the program (variables, or env and its options).
+    int run(const std::string& args, const std::string& in = ".", const std::string& env = "") {
+        std::string cmd = "cd '" + (dir / in).string() + "' && " + env + " '" + program.string() + "' " + args +
+                          " >stdout.txt 2>&1";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
@@ -67,8 +71,9 @@ struct run_folder {
 
 // The guest's pointer check needs the pointer moving right with button 1 held; one frame
 // dump every 8 fields catches the picture that the guest holds for 8 fields.
-const std::string run_args = "--headless --interp --no-update-check --frames 200 --dump 8 --wav sound.wav "
-                             "--script 0:R:100000,0:1:100000 ";
+const std::string windowed_args = "--interp --no-update-check --frames 200 --script 0:R:100000,0:1:100000 ";
+const std::string guest_args = "--headless " + windowed_args;
+const std::string run_args = guest_args + "--dump 8 --wav sound.wav ";
 
 // A 32-bit top-down frame dump as text: its size, then one line per run of equal rows,
 // "<rows> <count>x<rrggbb> ...", so a reference stays small and a difference readable.
@@ -195,6 +200,135 @@ TEST(WholeRun, UnusableDiscsAreFatal) {
         EXPECT_EQ(f.run("--headless --interp --no-update-check disc/game.bin"), 1) << r.what;
         EXPECT_NE(f.log().find(std::string("FATAL: ") + r.message), std::string::npos) << r.what << "\n" << f.log();
         EXPECT_EQ(read_text(f.dir / "stdout.txt").find("[Recomp fatal error]"), std::string::npos) << r.what;
+    }
+}
+
+// "--wav" naming the disc (its WAV's name forgotten, or a slip of the tab key) leaves the
+// disc whole and the run plays without a capture, the log naming the file and why; what a
+// capture may overwrite is written as before. Run in the disc's folder, as a player would.
+TEST(WholeRun, TheCaptureNeverOverwritesTheDisc) {
+    const std::string refused = "' is not a WAV capture (no RIFF/WAVE header); it is left as it is and no sound is "
+                                "captured";
+    struct row {
+        const char* what;
+        std::string args, wav;
+        bool captured;
+    } rows[] = {
+        {"the sheet, the disc found by the search", "--wav game.cue", "game.cue", false},
+        {"the sheet played", "--wav game.cue game.cue", "game.cue", false},
+        {"the image behind the sheet", "--wav game.bin game.cue", "game.bin", false},
+        {"a link to the image", "--wav link.wav game.cue", "link.wav", false},
+        {"an absent file", "--wav absent.wav game.cue", "absent.wav", true},
+        {"an empty file", "--wav empty.wav game.cue", "empty.wav", true},
+        {"an earlier capture", "--wav earlier.wav game.cue", "earlier.wav", true},
+    };
+    for (const row& r : rows) {
+        run_folder f("run_wav");
+        const fs::path disc = f.dir / "disc";
+        const std::vector<uint8_t> cue = read_bytes(disc / "game.cue"), bin = read_bytes(disc / "game.bin");
+        fs::create_symlink("game.bin", disc / "link.wav");
+        write_file_text(disc / "empty.wav", "");
+        uint8_t header[44] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E'};
+        write_file_text(disc / "earlier.wav", std::string(reinterpret_cast<char*>(header), 44));
+        EXPECT_EQ(f.run(guest_args + r.args, "disc"), 100) << r.what << "\n" << f.log().substr(0, 3000);
+        EXPECT_EQ(read_bytes(disc / "game.cue"), cue) << r.what;
+        EXPECT_EQ(read_bytes(disc / "game.bin"), bin) << r.what;
+        const std::string line = "--wav: '" + r.wav + refused;
+        const std::vector<uint8_t> wav = read_bytes(disc / r.wav);
+        if (r.captured) {
+            EXPECT_EQ(f.log().find("--wav:"), std::string::npos) << r.what;
+            ASSERT_GT(wav.size(), 44u) << r.what;
+            EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF") << r.what;
+            EXPECT_EQ(size_t(wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24), wav.size() - 44) << r.what;
+        } else {
+            // In the log, before the disc is sought, and on standard error.
+            const size_t at = f.log().find(line + "\n");
+            EXPECT_NE(at, std::string::npos) << r.what << "\n" << f.log().substr(0, 2000);
+            EXPECT_LT(at, f.log().find("disc image: ")) << r.what;
+            EXPECT_NE(read_text(disc / "stdout.txt").find(line), std::string::npos) << r.what;
+        }
+    }
+}
+
+// Whether a folder without write permission refuses new files here (not for root).
+bool permissions_hold(const fs::path& dir) {
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
+    const bool refused = !std::ofstream(dir / "probe");
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+    return refused;
+}
+
+// A saves folder that cannot take the log or a save says so once on standard error, naming
+// the folder and the system's reason, instead of a run that keeps nothing without a word.
+TEST(WholeRun, ASavesFolderThatCannotBeUsedIsSaid) {
+    const bool permissions = permissions_hold(fs::path(E2E_GUEST_DIR) / "permissions");
+    auto read_only = [](const fs::path& p) { fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove); };
+    struct row {
+        const char* what;
+        const char* reason;  // null: usable, nothing said
+        bool needs_permissions;
+        std::function<void(const fs::path& dir)> make;
+    } rows[] = {
+        {"a usable folder", nullptr, false, [](const fs::path&) {}},
+        {"a file in its place", "Not a directory", false, [](const fs::path& d) { write_file_text(d / "saves", "x"); }},
+        {"a link into a file", "Not a directory", false,
+         [](const fs::path& d) {
+             write_file_text(d / "file", "x");
+             fs::create_symlink("file/saves", d / "saves");
+         }},
+        {"a read-only folder", "Permission denied", true,
+         [&](const fs::path& d) {
+             fs::create_directory(d / "saves");
+             read_only(d / "saves");
+         }},
+        {"a read-only program folder", "Permission denied", true, [&](const fs::path& d) { read_only(d); }},
+    };
+    for (const row& r : rows) {
+        if (r.needs_permissions && !permissions) continue;
+        run_folder f("run_saves");
+        r.make(f.dir);
+        EXPECT_EQ(f.run("--headless --no-update-check", "disc"), 1) << r.what;
+        fs::permissions(f.dir, fs::perms::owner_all, fs::perm_options::add);
+        const std::string out = read_text(f.dir / "disc" / "stdout.txt");
+        const std::string line = "saves folder " + (f.dir / "saves").string() + " cannot be used (" +
+                                 (r.reason ? r.reason : "") + "): the log and the saves are not kept\n";
+        if (r.reason) {
+            const size_t at = out.find(line);
+            EXPECT_NE(at, std::string::npos) << r.what << "\n" << out;
+            EXPECT_EQ(out.find(line, at + 1), std::string::npos) << r.what;
+        } else {
+            EXPECT_EQ(out.find("saves folder"), std::string::npos) << out;
+            EXPECT_TRUE(fs::exists(f.dir / "saves" / "recomp.log"));
+        }
+    }
+}
+
+// Without "--headless" on a machine that cannot give a window, the run plays on without one
+// and the log says why: the program built without SDL, SDL's video refusing the driver
+// asked for, and no display at all (where no console could take the window instead).
+TEST(WholeRun, AWindowThatCannotBeMadeIsSaid) {
+    struct row {
+        const char* what;
+        std::string env, reason;
+    };
+    std::vector<row> rows;
+    if (std::string(windowed_backend().name) == "headless") {
+        rows.push_back({"a build without a window backend", "env", "this program is built without a window backend"});
+    } else {
+        rows.push_back({"a video driver refused", "env SDL_VIDEODRIVER=nosuch", "SDL video: nosuch not available"});
+        if (!fs::exists("/dev/dri"))
+            rows.push_back({"no display", "env -u DISPLAY -u WAYLAND_DISPLAY",
+                            "no display: SDL found only its offscreen video driver"});
+    }
+    for (const row& r : rows) {
+        run_folder f("run_no_window");
+        EXPECT_EQ(f.run(windowed_args + "--turbo disc/game.cue", ".", r.env + " SDL_AUDIODRIVER=dummy"), 100)
+            << r.what << "\n" << f.log().substr(0, 3000);
+        EXPECT_NE(f.log().find("no window (" + r.reason + "): the run goes on without one, showing nothing\n"),
+                  std::string::npos)
+            << r.what << "\n" << f.log().substr(0, 3000);
     }
 }
 

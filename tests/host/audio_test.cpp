@@ -85,10 +85,53 @@ TEST_F(audio, capture_header_after_a_run) {
     EXPECT_EQ(wav.substr(44, 4), std::string(reinterpret_cast<const char*>(f.data()), 4));
 }
 
-TEST_F(audio, a_capture_file_that_cannot_be_created_is_logged) {
+TEST_F(audio, a_capture_file_that_cannot_be_created_is_said) {
     std::string path = file("no/such/folder/out.wav");
-    wav_capture_open(path.c_str());
-    EXPECT_NE(log_text().find("--wav: cannot create '" + path + "'; no sound capture"), std::string::npos);
+    EXPECT_EQ(wav_capture_open(path.c_str()), "--wav: cannot create '" + path + "'; no sound capture");
+}
+
+// A capture overwrites only what a capture wrote: "--wav game.cue" with the WAV's name
+// forgotten must not cut the disc's sheet or image to a header, by its name or a link's.
+TEST_F(audio, a_capture_never_overwrites_what_is_no_capture) {
+    std::string sector(2352, '\x11');
+    sector.replace(0, 12, std::string("\0\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\0", 12));
+    uint8_t earlier[44];
+    wav_header(earlier, 3);
+    struct row {
+        const char* name;
+        std::string bytes;  // none: absent
+        bool absent, captured;
+    } rows[] = {
+        {"game.cue", "FILE \"game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n", false, false},
+        {"game.bin", sector + sector, false, false},
+        {"notes.txt", "x", false, false},
+        {"absent.wav", "", true, true},
+        {"empty.wav", "", false, true},
+        {"earlier.wav", std::string(reinterpret_cast<char*>(earlier), 44) + "abcdefghijkl", false, true},
+        // One whose run ended before completing its header.
+        {"unfinished.wav", std::string(44, '\0') + "abcd", false, true},
+    };
+    for (const row& r : rows) {
+        if (!r.absent) write_file(r.name, r.bytes);
+        std::string note = wav_capture_open(file(r.name).c_str());
+        auto f = frames(5);
+        audio_push(f.data(), 5);
+        wav_capture_close();
+        if (r.captured) {
+            EXPECT_EQ(note, "") << r.name;
+            EXPECT_EQ(read_file(r.name).size(), 44u + 20) << r.name;
+        } else {
+            EXPECT_EQ(note, "--wav: '" + file(r.name) +
+                                "' is not a WAV capture (no RIFF/WAVE header); it is left as it is and no sound is "
+                                "captured")
+                << r.name;
+            EXPECT_EQ(read_file(r.name), r.bytes) << r.name;
+        }
+    }
+    // The disc image under another name.
+    std::filesystem::create_symlink(file("game.bin"), file("link.wav"));
+    EXPECT_NE(wav_capture_open(file("link.wav").c_str()), "");
+    EXPECT_EQ(read_file("game.bin"), sector + sector);
 }
 
 TEST_F(audio, capture_completed_at_an_exit_before_the_first_field) {

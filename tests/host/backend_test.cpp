@@ -26,7 +26,9 @@ TEST(backend, headless_mode_selects_the_headless_backend) {
 
 TEST(backend, headless_backend_has_no_devices) {
     const platform_backend& p = headless_backend();
-    EXPECT_EQ(p.window_create("t", 10, 10), -1);
+    char why[128] = "";
+    EXPECT_EQ(p.window_create("t", 10, 10, why, sizeof why), -1);
+    EXPECT_STREQ(why, "this program is built without a window backend");
     gpu_init_result r;
     EXPECT_EQ(p.gpu_init(&r), -1);
     EXPECT_EQ(r.failure, gpu_init_no_device);
@@ -97,6 +99,20 @@ TEST(backend, headless_run_shows_nothing) {
     EXPECT_EQ(window_create(), 0);
     EXPECT_EQ(window_open, 0);
     EXPECT_EQ(audio_open(44100), -1);
+    machine_reset();
+}
+
+// A build without a windowed backend, run without "--headless", has no window to show the
+// game in; the log says so instead of a run drawing into nothing.
+TEST(backend, a_build_without_a_window_backend_says_it_shows_nothing) {
+    machine_reset();
+    platform_override = &headless_backend();  // what such a build's windowed backend is
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(window_create(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "no window (this program is built without a window backend): the run goes on without one, showing "
+              "nothing\n");
+    platform_override = nullptr;
     machine_reset();
 }
 

@@ -1,5 +1,6 @@
 #include "fake_platform.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace fake {
@@ -29,10 +30,11 @@ static size_t program_path(char*, size_t) { return 0; }
 static int open_file_dialog(char*, size_t, const char*) { return -1; }
 static void message_box(const char*, const char*, message_box_kind) {}
 static int screen_height() { return 1080; }
-static int window_create(const char* title, int w, int h) {
+static int window_create(const char* title, int w, int h, char* why, size_t why_size) {
     s.title = title;
     s.created_width = w;
     s.created_height = h;
+    if (s.window_result) std::snprintf(why, why_size, "the fake display refuses");
     return s.window_result;
 }
 static void window_set_title(const char* title) { s.title = title; }

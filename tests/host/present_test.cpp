@@ -1,6 +1,7 @@
 // Geometry, the half-width upload, the GPU passes, the plain fallback, BMP files,
 // end_of_field's counters and pacing on an injected clock.
 #include <cmath>
+#include <functional>
 
 #include "front_fixture.h"
 #include "runtime/cpu.h"
@@ -183,6 +184,49 @@ TEST_F(present, screenshots) {
     request_screenshot((dir / "no" / "such.bmp").c_str());
     present_frame(f.data(), 768, 240);
     EXPECT_EQ(log_text().find("such.bmp"), std::string::npos);
+}
+
+// Where the GPU presenter does not draw, F12 and "--screenshot-at" write nothing; the first
+// request says so once, with why, and later ones are dropped without a word.
+TEST_F(present, screenshots_without_the_gpu_presenter_are_said_once) {
+    const std::string said = "not written, nor any other in this run: only the GPU presenter writes screenshots, and ";
+    struct row {
+        const char* what;
+        std::function<void(fake::state&)> start;
+        std::string why;
+    } rows[] = {
+        {"--gdi", [](fake::state&) { apply_display_option("--gdi", nullptr); },
+         "the picture goes through fake plain presenter"},
+        {"a failed present", [](fake::state& s) { s.gpu_fail_draws = 1; }, "the picture goes through fake plain presenter"},
+        {"no window", [](fake::state& s) { s.window_result = -1; }, "there is no window"},
+        {"headless", [](fake::state&) { headless = 1; }, "a headless run presents nothing"},
+    };
+    for (const row& r : rows) {
+        machine_reset();
+        log_close();
+        std::filesystem::remove(file("recomp.log"));
+        log_open(file("recomp.log").c_str());
+        fp = &fake::install();
+        turbo = 1;
+        r.start(*fp);
+        window_create();
+        auto f = test_frame();
+        press(key_f12);
+        present_frame(f.data(), 768, 240);
+        press(key_f12);
+        screenshot_field = 3;
+        field_counter = 3;
+        present_frame(f.data(), 768, 240);
+        const std::string log = log_text();
+        const std::string line = "screenshot " + file("screenshot_001.bmp") + " " + said + r.why + "\n";
+        const size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << r.what << "\n" << log;
+        EXPECT_EQ(log.find(said, at + line.size()), std::string::npos) << r.what << "\n" << log;
+        EXPECT_EQ(pending_screenshot[0], 0) << r.what;
+        EXPECT_EQ(fp->read_backs, 0) << r.what;
+        for (const char* shot : {"screenshot_001.bmp", "screenshot_002.bmp", "screenshot_field_000003.bmp"})
+            EXPECT_FALSE(std::filesystem::exists(file(shot))) << r.what << " " << shot;
+    }
 }
 
 TEST_F(present, frame_dumps_and_counter) {

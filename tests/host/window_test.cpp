@@ -159,6 +159,9 @@ TEST_F(window, failures_and_headless) {
     fp->window_result = -1;
     EXPECT_EQ(window_create(), -1);
     EXPECT_EQ(window_open, 0);
+    EXPECT_NE(log_text().find("no window (the fake display refuses): the run goes on without one, showing nothing\n"),
+              std::string::npos)
+        << log_text();
 
     window_reset();
     headless = 1;

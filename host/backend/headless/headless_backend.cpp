@@ -55,7 +55,10 @@ void message_box(const char* text, const char* caption, message_box_kind) {
 }
 
 int screen_height() { return 0; }
-int window_create(const char*, int, int) { return -1; }
+int window_create(const char*, int, int, char* why, size_t why_size) {
+    std::snprintf(why, why_size, "this program is built without a window backend");
+    return -1;
+}
 void window_set_title(const char*) {}
 void pump_events(platform_event_handler) {}
 void client_size(int* w, int* h) { *w = 1; *h = 1; }

@@ -98,8 +98,18 @@ int screen_height() {
     return mode.h;
 }
 
-int window_create(const char* title, int w, int h) {
-    if (!video_init()) return -1;
+int window_create(const char* title, int w, int h, char* why, size_t why_size) {
+    if (!video_init()) {
+        std::snprintf(why, why_size, "SDL video: %s", SDL_GetError());
+        return -1;
+    }
+    // Without a display SDL falls back to a driver that shows nothing; asked for, it is used.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::snprintf(why, why_size, "no display: SDL found only its %s video driver", driver);
+        return -1;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -111,7 +121,10 @@ int window_create(const char* title, int w, int h) {
     // Without OpenGL the window still takes the plain presenter.
     if (!sdl_window)
         sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
-    if (!sdl_window) return -1;
+    if (!sdl_window) {
+        std::snprintf(why, why_size, "SDL_CreateWindow: %s", SDL_GetError());
+        return -1;
+    }
     SDL_ShowCursor(SDL_DISABLE);  // hidden over the picture only; SDL shows it elsewhere
     return 0;
 }

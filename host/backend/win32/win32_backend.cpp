@@ -89,15 +89,33 @@ int screen_height() {
     return GetSystemMetrics(SM_CYSCREEN);
 }
 
-int window_create(const char* title, int client_width, int client_height) {
+// The failed call, the system's error code and its text.
+void say_last_error(const char* call, char* why, size_t why_size) {
+    DWORD code = GetLastError();
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
+                   nullptr);
+    size_t n = std::strlen(text);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ')) text[--n] = 0;
+    std::snprintf(why, why_size, "%s failed (error %lu%s%s)", call, (unsigned long)code, n ? ": " : "", text);
+}
+
+int window_create(const char* title, int client_width, int client_height, char* why, size_t why_size) {
     if (win32_window) return 0;
-    if (!register_class()) return -1;
+    if (!register_class()) {
+        say_last_error("RegisterClassA", why, why_size);
+        return -1;
+    }
     RECT r = {0, 0, client_width, client_height};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
     win32_window = CreateWindowExA(0, WINDOW_CLASS, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
                                    CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
-    return win32_window ? 0 : -1;
+    if (!win32_window) {
+        say_last_error("CreateWindowExA", why, why_size);
+        return -1;
+    }
+    return 0;
 }
 
 void window_set_title(const char* title) {

@@ -455,7 +455,26 @@ TEST_F(gl_window, a_failed_present_hands_the_same_window_to_the_plain_presenter)
     expect_plain_picture(0x336699);
 }
 
+// A window the display cannot make: the log gives SDL's reason, and the run goes on
+// presenting into nothing.
+TEST_F(gl_window, a_window_too_large_is_said_and_the_run_goes_on) {
+    apply_display_option("--size", "100000x100000");
+    EXPECT_EQ(window_create(), -1);
+    EXPECT_EQ(window_open, 0);
+    const std::string log = log_text();
+    const size_t at = log.find("no window (SDL_CreateWindow: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("): the run goes on without one, showing nothing\n", at), std::string::npos) << log;
+    auto frame = make_frame();
+    present_frame(frame.data(), TW, TH);
+    poll_input();
+}
+
 using plain_window = window_fixture;
+
+// What the plain presenter says for a screenshot it cannot write.
+const std::string NO_SCREENSHOTS = "not written, nor any other in this run: only the GPU presenter writes screenshots, "
+                                   "and the picture goes through SDL's software renderer\n";
 
 TEST_F(plain_window, gdi_option_stretches_with_black_bars) {
     apply_display_option("--size", "800x400");
@@ -468,6 +487,8 @@ TEST_F(plain_window, gdi_option_stretches_with_black_bars) {
     request_screenshot((dir / "never.bmp").c_str());
     present_frame(frame.data(), TW, TH);
     EXPECT_FALSE(std::filesystem::exists(dir / "never.bmp"));
+    EXPECT_NE(log_text().find("screenshot " + (dir / "never.bmp").string() + " " + NO_SCREENSHOTS), std::string::npos)
+        << log_text();
     SDL_Surface* surface = SDL_GetWindowSurface(sdl_window);
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->format->BytesPerPixel, 4);
@@ -538,6 +559,17 @@ TEST_F(software_window, a_software_rasterizer_gives_the_plain_presenter) {
     std::vector<uint32_t> frame(size_t(TW) * TH, 0x336699);
     present_frame(frame.data(), TW, TH);
     expect_plain_picture(0x336699);
+
+    // F12 writes nothing here, and says so.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F12;
+    SDL_PushEvent(&e);
+    poll_input();
+    present_frame(frame.data(), TW, TH);
+    const std::string path = (dir / "screenshot_001.bmp").string();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_NE(log_text().find("screenshot " + path + " " + NO_SCREENSHOTS), std::string::npos) << log_text();
 }
 
 }  // namespace
