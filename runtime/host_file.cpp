@@ -30,6 +30,19 @@ FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
     return f;
 }
 
+bool other_than_regular_file(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return true;
+    // A handle without access says what it is without reading it.
+    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool other = GetFileType(h) != FILE_TYPE_DISK;
+    CloseHandle(h);
+    return other;
+}
+
 #else
 
 FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
@@ -48,7 +61,7 @@ FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
     struct stat st;
     if (fd < 0) {
         // A FIFO opened for writing with no reader fails at once; it is still no file.
-        if (not_regular && stat(path, &st) == 0 && !S_ISREG(st.st_mode)) *not_regular = true;
+        if (not_regular && other_than_regular_file(path)) *not_regular = true;
         return nullptr;
     }
     bool known = fstat(fd, &st) == 0;
@@ -62,6 +75,11 @@ FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
     FILE* f = fdopen(fd, mode);
     if (!f) close(fd);
     return f;
+}
+
+bool other_than_regular_file(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 #endif

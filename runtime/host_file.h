@@ -8,3 +8,7 @@
 // on it. not_regular, when given, tells a path that exists as something else (a FIFO, a
 // socket, a device, a folder) from one that cannot be opened at all.
 FILE* open_regular_file(const char* path, const char* mode, bool* not_regular = nullptr);
+
+// Whether something other than a regular file stands at path, its links followed: a FIFO,
+// a socket, a device, a folder. False when nothing is there. Nothing is read or waited on.
+bool other_than_regular_file(const char* path);

@@ -89,16 +89,19 @@ TEST(Config, ALineWithANulByteIsRewrittenWhole) {
 }
 
 // A FIFO standing in for config.ini is no file: nothing is read from it, nothing waits on
-// it, and a later change writes a real file in its place.
-TEST(Config, AFifoInPlaceOfTheFileHoldsNoLines) {
+// it, and a later change leaves it as it is and says so.
+TEST(Config, AFifoInPlaceOfTheFileHoldsNoLinesAndStays) {
     config_dir d;
     bztest::make_fifo((d.dir / "config.ini").string());
     bztest::wait_watchdog watchdog;
     config_load(d.dir.string().c_str());
     EXPECT_EQ(config_get("rom"), nullptr);
+    bztest::log_capture log;
     config_set("paths", "rom", "/bz.cue");
-    EXPECT_TRUE(fs::is_regular_file(d.dir / "config.ini"));
-    EXPECT_EQ(d.read(), "[paths]\nrom=/bz.cue\n");
+    EXPECT_TRUE(fs::is_fifo(d.dir / "config.ini"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(log.count("config file " + (d.dir / "config.ini").string() + ": replacing it failed: not a regular file"), 1)
+        << log.text();
 }
 
 // A choice that cannot be stored is said, with the file and the system's reason, so that

@@ -90,7 +90,8 @@ void update_calls() {
 }
 
 // Replacing a file beside what other runs left: a pid field past what the system's numbers
-// hold is no process's, never a failure, and the file is replaced.
+// hold is no process's, never a failure, and the file is replaced; one past what a process
+// number holds on either system is no sign of an ended process, as natively.
 void leftovers_of_other_runs() {
     char tmp[MAX_PATH];
     GetTempPathA(sizeof tmp, tmp);
@@ -98,12 +99,16 @@ void leftovers_of_other_runs() {
     std::snprintf(dir, sizeof dir, "%sbz-win32-leftovers-%lu", tmp, (unsigned long)GetCurrentProcessId());
     CreateDirectoryA(dir, nullptr);
     const std::string folder = dir, slot = folder + "\\quicksave_01.sav",
-                      odd = folder + "\\.quicksave_01.sav.9999999999-0.tmp";
+                      odd = folder + "\\.quicksave_01.sav.9999999999-0.tmp",
+                      high = folder + "\\.quicksave_01.sav.3000000000-0.tmp";
     std::fclose(std::fopen(odd.c_str(), "wb"));
+    std::fclose(std::fopen(high.c_str(), "wb"));
     remove_stale_replacements(dir, [](const std::string& name) { return name == "quicksave_01.sav"; });
     check(replace_file(slot.c_str(), "save", 4) == 0, "a slot is replaced beside a temporary of a ten-digit pid");
     check(GetFileAttributesA(odd.c_str()) != INVALID_FILE_ATTRIBUTES, "a pid field past 32 bits is passed over");
+    check(GetFileAttributesA(high.c_str()) != INVALID_FILE_ATTRIBUTES, "a pid field past 31 bits is kept");
     std::remove(odd.c_str());
+    std::remove(high.c_str());
     std::remove(slot.c_str());
     RemoveDirectoryA(dir);
 }
