@@ -243,6 +243,25 @@ int run_folder::start(const std::string& options, const start_from& from) const 
     return int(child);
 }
 
+bool running::over() {
+    if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    return ended;
+}
+
+void running::send(int sig) {
+    if (!over()) kill(pid, sig);
+}
+
+int running::end() {
+    for (int i = 0; i < 1200 && !over(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        ended = true;
+    }
+    return status;
+}
+
 std::string run_folder::log() const { return read_text(dir / "saves" / "recomp.log"); }
 
 std::vector<uint8_t> run_folder::dumped(const char* format, long field) const {

@@ -58,6 +58,17 @@ struct run_folder {
     std::vector<uint8_t> frame(long field) const { return dumped("frame_%06ld.bmp", field); }
 };
 
+// A started run's process, reaped once.
+struct running {
+    int pid;
+    int status = -1;
+    bool ended = false;
+    bool over();
+    void send(int sig);
+    // Its end within a minute: the wait status, or -1 (it is then killed).
+    int end();
+};
+
 // Guest memory as a run dumped it at a field (big-endian reads), and the address of its
 // game_context record, found through the game module's data area that the log names; ctx
 // is 0 when the dump or that line is missing.
