@@ -22,6 +22,7 @@
 #include "runtime/cpu.h"
 #include "runtime/dispatch.h"
 #include "runtime/file_replace.h"
+#include "runtime/host_file.h"
 #include "runtime/log.h"
 #include "runtime/paths.h"
 #include "runtime/options.h"
@@ -91,6 +92,8 @@ int choose_startup_disc(const char* disc_arg, char* out, unsigned size) {
 }
 
 int host_main(int argc, char** argv) {
+    // Before any file is opened: "--wav" opens its file while the options are parsed.
+    hold_standard_descriptors();
     watch_system_close_requests();
     machine_connect();
     startup_options opts;

@@ -1,5 +1,6 @@
 #include "runtime/host_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
@@ -43,6 +44,10 @@ bool other_than_regular_file(const char* path) {
     return other;
 }
 
+// Nothing to do: the C runtime keeps descriptors 0, 1 and 2 taken even when the process has
+// no standard handle (their writes then go nowhere), so no file it opens is given one.
+void hold_standard_descriptors() {}
+
 #else
 
 FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
@@ -80,6 +85,14 @@ FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
 bool other_than_regular_file(const char* path) {
     struct stat st;
     return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+void hold_standard_descriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor, which is this one, as those below it are taken.
+        if (open("/dev/null", O_RDWR | O_NOCTTY) < 0) return;
+    }
 }
 
 #endif

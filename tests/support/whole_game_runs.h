@@ -45,6 +45,8 @@ struct run_folder {
         std::vector<int> ignored;
         int output = -1;
         std::string output_file = "stdout.txt";
+        // Standard descriptors the program starts with closed, as a launcher may start it.
+        std::vector<int> closed = {};
     };
     int start(const std::string& options, const start_from& from) const;
     int start(const std::string& options) const { return start(options, start_from{}); }

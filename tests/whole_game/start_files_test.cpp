@@ -1,6 +1,8 @@
-// The files of a run as it is started: a second copy starting on the same saves folder
-// empties the log, after which the running copy's lines follow the new ones instead of zero
-// bytes.
+// The files of a run as it is started: with standard descriptors closed (as some launchers
+// and service managers start a program) no file of the run takes one, so nothing written to
+// standard output or error goes into the sound capture, an NVRAM file or the log; and a
+// second copy starting on the same saves folder empties the log, after which the running
+// copy's lines follow the new ones instead of zero bytes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -22,6 +24,43 @@ namespace wg = bztest::whole_game;
 wg::run_folder folder(const std::string& name) {
     return wg::run_folder(fs::path(BZ_BINARY_DIR) / "whole_game", name, BZ_BINARY_DIR, "brimblezorbo-hd",
                           wg::read_bytes(WHOLE_GAME_OPENING));
+}
+
+int times_in(const std::string& text, const std::string& s) {
+    int n = 0;
+    for (size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + s.size())) n++;
+    return n;
+}
+
+TEST(WholeGameStartFiles, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
+    struct row { const char* what; std::vector<int> closed; bool wav; };
+    const row rows[] = {
+        {"standard error closed, with a capture", {2}, true},
+        {"standard error closed", {2}, false},
+        {"output and error closed, with a capture", {1, 2}, true},
+        {"all three closed, with a capture", {0, 1, 2}, true},
+    };
+    int n = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        wg::run_folder f = folder("closed_" + std::to_string(n++));
+        wg::running run{f.start(std::string(wg::BASE_OPTIONS) + "--frames 120" + (r.wav ? " --wav sound.wav" : ""),
+                                {{}, -1, "stdout.txt", r.closed})};
+        ASSERT_GT(run.pid, 0);
+        const int status = run.end();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        const std::string log = f.log();
+        EXPECT_EQ(wg::cap_faults(log, 0, 120), std::vector<std::string>{});
+        // Each line once.
+        EXPECT_EQ(times_in(log, "Brimble Zorbo "), 1) << log;
+        EXPECT_EQ(times_in(log, "reached 120 fields, exiting\n"), 1) << log;
+        if (r.wav) {
+            const fs::path wav = f.dir / "sound.wav";
+            EXPECT_GT(wg::wav_samples(wav).size(), 0u) << fs::file_size(wav) << " bytes, the header's sizes differ";
+            EXPECT_EQ(wg::read_text(wav).find("Brimble Zorbo"), std::string::npos);
+        }
+        EXPECT_EQ(wg::read_bytes(f.dir / "saves" / "nvr_csd").size(), 128u);
+    }
 }
 
 // A copy plays on while another starts on its saves folder to its first field; the log then
