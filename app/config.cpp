@@ -126,7 +126,8 @@ void config_set(const char* section, const char* key, const char* value) {
         text += l;
         text += '\n';
     }
-    replace_file(path.c_str(), text.data(), text.size(), true);
+    if (replace_file(path.c_str(), text.data(), text.size(), true) != 0)
+        log_msg(1, "config file %s: replacing it failed: %s", path.c_str(), replace_failure_reason());
 }
 
 int choose_disc_image(char* out, size_t size) {

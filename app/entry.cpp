@@ -112,6 +112,8 @@ int choose_startup_disc(const char* disc_arg, char* out, unsigned size) {
 }
 
 int host_main(int argc, char** argv) {
+    // Before any file is opened: "--wav" opens its file while the options are parsed.
+    hold_standard_descriptors();
     watch_system_close_requests();
     machine_connect();
     startup_options opts;

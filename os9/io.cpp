@@ -178,9 +178,7 @@ FILE* open_nvram_file(const char* host, bool create, bool update, uint32_t* repl
         return f;
     }
     // Something other than a file under the name is refused, as opening it would be.
-    bool not_regular = false;
-    if (FILE* probe = open_regular_file(host, "rb", &not_regular)) std::fclose(probe);
-    if (not_regular) {
+    if (other_than_regular_file(host)) {
         log_nvram_failure("creating it", host, "not a regular file");
         return nullptr;
     }

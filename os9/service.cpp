@@ -49,30 +49,31 @@ const char* os9_csd_text(size_t* size) {
     return csd_text;
 }
 
-// What stands under the CSD file's name.
-enum class csd_file { whole, other_file, not_a_file };
-static csd_file csd_file_state(const char* path) {
-    bool not_regular = false;
-    FILE* f = open_regular_file(path, "rb", &not_regular);
-    if (!f) return not_regular ? csd_file::not_a_file : csd_file::other_file;
+// Whether the CSD file holds exactly the lines.
+static bool csd_file_whole(const char* path) {
+    FILE* f = open_regular_file(path, "rb");
+    if (!f) return false;
     char back[CSD_SIZE + 1];
     size_t n = std::fread(back, 1, sizeof back, f);
     std::fclose(f);
-    return n == CSD_SIZE && std::memcmp(back, csd_text, CSD_SIZE) == 0 ? csd_file::whole : csd_file::other_file;
+    return n == CSD_SIZE && std::memcmp(back, csd_text, CSD_SIZE) == 0;
 }
 
 // Without the lines the game finds none of its devices, so a saves folder that cannot hold
 // them (read-only, full) makes "/nvr/csd" read the kernel's own copy. Another copy of the
 // program may be reading the file: it is written only when it does not hold the lines, and
-// then replaced whole, never cut.
+// then replaced whole, never cut; something other than a file under its name stays.
 static void write_csd_file() {
     char path[600];
     std::snprintf(path, sizeof path, "%s/nvr_%s", saves_dir, "csd");
-    csd_file state = csd_file_state(path);
-    if (state == csd_file::other_file && replace_file(path, csd_text, CSD_SIZE) == 0) state = csd_file_state(path);
-    os9_csd_from_kernel = state != csd_file::whole;
-    if (os9_csd_from_kernel)
-        log_msg(1, "CSD file %s could not be written whole: /nvr/csd reads the kernel's own lines", path);
+    const char* why = nullptr;
+    if (!csd_file_whole(path))
+        why = replace_file(path, csd_text, CSD_SIZE) != 0 ? replace_failure_reason()
+              : !csd_file_whole(path)                    ? "it reads back otherwise"
+                                                         : nullptr;
+    os9_csd_from_kernel = why != nullptr;
+    if (why)
+        log_msg(1, "CSD file %s could not be written whole: %s; /nvr/csd reads the kernel's own lines", path, why);
 }
 
 void os9_connect() {

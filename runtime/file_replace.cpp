@@ -18,6 +18,7 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -25,11 +26,20 @@ namespace {
 
 // Why the last replacement failed; set where the failure is seen.
 std::string failure_reason = "unknown error";
-bool reason_from_system_call;  // the failed call gave its own text, not errno
+bool reason_given;  // the failure gave its own text (a system call's, a refusal's), not errno
 
 void note_errno(int err) {
-    if (reason_from_system_call) return;
+    if (reason_given) return;
     failure_reason = err ? std::strerror(err) : "unknown error";
+}
+
+// A FIFO, a device or a folder at the end of the links is never replaced by a file.
+bool refuse_other_than_file(const std::string& target) {
+    if (!other_than_regular_file(target.c_str())) return false;
+    failure_reason = "not a regular file";
+    reason_given = true;
+    errno = EINVAL;
+    return true;
 }
 
 size_t write_all(const void* data, size_t size, FILE* f) { return size ? std::fwrite(data, 1, size, f) : 0; }
@@ -55,7 +65,7 @@ int replace(const char* from, const char* to) {
                              sizeof text, nullptr);
     while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.')) text[--n] = 0;
     failure_reason = n ? text : "Windows error " + std::to_string(code);
-    reason_from_system_call = true;
+    reason_given = true;
     errno = code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? ENOSPC
             : code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? EACCES
                                                                               : EIO;
@@ -79,6 +89,9 @@ unsigned long this_process() {
 // it is: only a file whose maker has certainly ended is removed.
 bool process_alive(unsigned long pid) {
     if (pid == this_process()) return true;
+    // Past what a process number holds on one of the systems: no sign of an ended process
+    // on either.
+    if (pid == 0 || pid > 0x7FFFFFFFul) return true;
 #ifdef _WIN32
     HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
     if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;
@@ -86,7 +99,6 @@ bool process_alive(unsigned long pid) {
     CloseHandle(h);
     return running;
 #else
-    if (pid == 0 || pid > 0x7FFFFFFFul) return true;
     return kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 #endif
 }
@@ -194,6 +206,19 @@ bool parse_temporary(const std::string& file, std::string* name, unsigned long* 
     return true;
 }
 
+// A regular file itself, not a link to one nor anything else: what the program makes as
+// its temporary files.
+bool plain_file(const std::string& path) {
+#ifdef _WIN32
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES &&
+           !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT));
+#else
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+#endif
+}
+
 // Removes the temporary files in folder whose makers have ended, of the names that
 // replaced accepts.
 template <typename names>
@@ -206,8 +231,8 @@ void sweep(const std::string& folder, names replaced) {
         if (!parse_temporary(it->path().filename().string(), &made_for, &pid) || !replaced(made_for) ||
             process_alive(pid))
             continue;
-        std::error_code kind_ec;
-        if (it->is_regular_file(kind_ec)) std::remove(it->path().string().c_str());
+        const std::string file = it->path().string();
+        if (plain_file(file)) std::remove(file.c_str());
     }
 }
 
@@ -227,20 +252,37 @@ void sweep_for(const std::string& path, const std::string& target) {
     sweep(folder, [&](const std::string& made_for) { return made_for == name; });
     split_path(path, &folder, &name);
     if (!had_fixed_temporary(name)) return;
-    std::error_code ec;
     const std::string older = path + ".tmp";
-    if (std::filesystem::is_regular_file(older, ec)) std::remove(older.c_str());
+    if (plain_file(older)) std::remove(older.c_str());
 }
 
-FILE* create_exclusive(const std::string& path, bool text) {
+// The permission bits that replacing target keeps: those of the file there, or -1 for a
+// new file, which takes the process's default. On Windows none: the system refuses to
+// move a file over a read-only one, which so keeps its attribute, and access lists are not
+// copied (the temporary file takes its folder's, as a new file does).
+int kept_permissions(const std::string& target) {
 #ifdef _WIN32
+    (void)target;
+    return -1;
+#else
+    struct stat st;
+    return stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int(st.st_mode & 0777) : -1;
+#endif
+}
+
+FILE* create_exclusive(const std::string& path, bool text, int mode) {
+#ifdef _WIN32
+    (void)mode;
     int fd = _open(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | (text ? _O_TEXT : _O_BINARY), _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
     FILE* f = _fdopen(fd, text ? "w+" : "w+b");
     if (!f) _close(fd);
 #else
-    int fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOCTTY, 0666);
+    // Never more open than the old file, not even while it is written.
+    int fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOCTTY, mode < 0 ? 0666 : mode_t(mode));
     if (fd < 0) return nullptr;
+    // The umask may have taken bits that the old file had.
+    if (mode >= 0) fchmod(fd, mode_t(mode));
     FILE* f = fdopen(fd, text ? "w+" : "w+b");
     if (!f) close(fd);
 #endif
@@ -251,9 +293,9 @@ FILE* create_exclusive(const std::string& path, bool text) {
 // after what ended processes left for it.
 FILE* create_temporary(const char* path, bool text, std::string* target, std::string* temp) {
     static unsigned next;
-    reason_from_system_call = false;
+    reason_given = false;
     *target = final_target(path);
-    if (target->empty()) {
+    if (target->empty() || refuse_other_than_file(*target)) {
         note_errno(errno);
         return nullptr;
     }
@@ -261,9 +303,10 @@ FILE* create_temporary(const char* path, bool text, std::string* target, std::st
     std::string folder, name;
     split_path(*target, &folder, &name);
     unsigned long pid = this_process();
+    int mode = kept_permissions(*target);
     for (int tries = 0; tries < 100; tries++) {
         *temp = temporary_name(folder, name, pid, next++);
-        if (FILE* f = create_exclusive(*temp, text)) return f;
+        if (FILE* f = create_exclusive(*temp, text, mode)) return f;
         // A name left by an earlier process of the same number is passed over.
         if (errno != EEXIST) break;
     }
@@ -281,12 +324,14 @@ int finish(FILE* f, bool ok, int err, const std::string& temp, const std::string
         }
     };
     errno = 0;
-    reason_from_system_call = false;
+    reason_given = false;
     step(f != nullptr);
     if (f) {
         step(file_replace_ops.flush_to_disk(f) == 0);
         step(std::fclose(f) == 0);
     }
+    // What stands there now, for a file created a while ago.
+    if (ok) step(!refuse_other_than_file(target));
     if (ok) step(file_replace_ops.replace(temp.c_str(), target.c_str()) == 0);
     if (!ok) {
         std::remove(temp.c_str());

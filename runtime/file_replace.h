@@ -8,6 +8,8 @@
 //
 // A symbolic link under the name stays one: what is replaced is the file at the end of its
 // links (created there when it does not exist yet), and the temporary file stands beside it.
+// Something other than a regular file there (a FIFO, a device, a folder) is refused and left
+// as it is. The new file keeps the permission bits of the one it replaces.
 #pragma once
 #include <cstddef>
 #include <cstdio>

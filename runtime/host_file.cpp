@@ -1,5 +1,6 @@
 #include "runtime/host_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
@@ -30,6 +31,23 @@ FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
     return f;
 }
 
+bool other_than_regular_file(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return true;
+    // A handle without access says what it is without reading it.
+    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool other = GetFileType(h) != FILE_TYPE_DISK;
+    CloseHandle(h);
+    return other;
+}
+
+// Nothing to do: the C runtime keeps descriptors 0, 1 and 2 taken even when the process has
+// no standard handle (their writes then go nowhere), so no file it opens is given one.
+void hold_standard_descriptors() {}
+
 #else
 
 FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
@@ -48,7 +66,7 @@ FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
     struct stat st;
     if (fd < 0) {
         // A FIFO opened for writing with no reader fails at once; it is still no file.
-        if (not_regular && stat(path, &st) == 0 && !S_ISREG(st.st_mode)) *not_regular = true;
+        if (not_regular && other_than_regular_file(path)) *not_regular = true;
         return nullptr;
     }
     bool known = fstat(fd, &st) == 0;
@@ -62,6 +80,19 @@ FILE* open_regular_file(const char* path, const char* mode, bool* not_regular) {
     FILE* f = fdopen(fd, mode);
     if (!f) close(fd);
     return f;
+}
+
+bool other_than_regular_file(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+void hold_standard_descriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor, which is this one, as those below it are taken.
+        if (open("/dev/null", O_RDWR | O_NOCTTY) < 0) return;
+    }
 }
 
 #endif

@@ -19,7 +19,12 @@ void log_open(const char* path) {
     log_close();
     // As the other outside files: a FIFO or device under the name is not waited on, and
     // the run goes on with the log on standard error only.
-    log_file = open_regular_file(path, "w");
+    FILE* emptied = open_regular_file(path, "w");
+    if (!emptied) return;
+    std::fclose(emptied);
+    // Every line goes to the end: another copy starting on the same saves folder empties the
+    // file too, and this one's lines then follow its lines instead of zero bytes.
+    log_file = open_regular_file(path, "a");
 }
 
 void log_close() {

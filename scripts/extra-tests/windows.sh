@@ -203,6 +203,25 @@ else
   done
   echo "windows: log-off check $(tail -n 1 "$work/end-brimblezorbo.out")"
 fi
+# Started without standard handles, as a service may start it: no file of the run gets what
+# goes to standard error.
+if ! [ -d "$game_disc" ]; then
+  echo "windows: SKIPPED the check without standard handles: no $game_disc (the native tests make it)"
+else
+  dir="$work/no-handles"
+  mkdir -p "$dir"
+  cp -r "$game_disc" "$dir/disc"
+  cp build-win/brimblezorbo-hd.exe build-win/bz-win32-check.exe "$dir/"
+  rc=0
+  (cd "$dir" && timeout 180 "$wine" ./bz-win32-check.exe --no-standard-handles brimblezorbo-hd.exe --headless \
+    --no-update-check --interpolate 0 --frames 120 --wav sound.wav disc/game.cue) >"$work/no-handles.out" 2>&1 </dev/null || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    grep -a -e "^FAILED" -e "checks failed" "$work/no-handles.out"
+    echo "windows: a run without standard handles FAILED under Wine (status $rc)"
+    exit 1
+  fi
+  echo "windows: check without standard handles $(tail -n 1 "$work/no-handles.out")"
+fi
 # Started from another folder, the program keeps its saves folder beside itself.
 mkdir -p "$work/away/prog" "$work/away/here"
 cp build-win/brimblezorbo-hd.exe "$work/away/prog/"

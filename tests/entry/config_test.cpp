@@ -2,6 +2,7 @@
 // rewrites that keep every line of the user's file whole.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "app/config.h"
 #include "runtime/file_replace.h"
 #include "tests/support/fifo.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -87,16 +89,53 @@ TEST(Config, ALineWithANulByteIsRewrittenWhole) {
 }
 
 // A FIFO standing in for config.ini is no file: nothing is read from it, nothing waits on
-// it, and a later change writes a real file in its place.
-TEST(Config, AFifoInPlaceOfTheFileHoldsNoLines) {
+// it, and a later change leaves it as it is and says so.
+TEST(Config, AFifoInPlaceOfTheFileHoldsNoLinesAndStays) {
     config_dir d;
     bztest::make_fifo((d.dir / "config.ini").string());
     bztest::wait_watchdog watchdog;
     config_load(d.dir.string().c_str());
     EXPECT_EQ(config_get("rom"), nullptr);
+    bztest::log_capture log;
     config_set("paths", "rom", "/bz.cue");
-    EXPECT_TRUE(fs::is_regular_file(d.dir / "config.ini"));
-    EXPECT_EQ(d.read(), "[paths]\nrom=/bz.cue\n");
+    EXPECT_TRUE(fs::is_fifo(d.dir / "config.ini"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(log.count("config file " + (d.dir / "config.ini").string() + ": replacing it failed: not a regular file"), 1)
+        << log.text();
+}
+
+// A choice that cannot be stored is said, with the file and the system's reason, so that
+// the next start asking again is explained: a link into a missing folder, links that go
+// round, a full disk.
+TEST(Config, AFailedRewriteSaysWhy) {
+    struct row { const char* what; const char* link_to; void (*fail)(); const char* reason; };
+    const row rows[] = {
+        {"a link into a missing folder", "missing/config.ini", [] {}, "No such file or directory"},
+        {"links that go round", "config.ini", [] {}, "Too many levels of symbolic links"},
+        {"a full disk", nullptr,
+         [] {
+             file_replace_ops.write = [](const void*, size_t, FILE*) {
+                 errno = ENOSPC;
+                 return size_t(0);
+             };
+         },
+         "No space left on device"},
+    };
+    for (const row& r : rows) {
+        config_dir d;
+        d.write("[paths]\nrom=/old/bz.cue\n");
+        const fs::path file = d.dir / "config.ini";
+        if (r.link_to) {
+            fs::remove(file);
+            fs::create_symlink(r.link_to, file);
+        }
+        r.fail();
+        bztest::log_capture log;
+        config_set("paths", "rom", "/new/bz.cue");
+        file_replace_reset();
+        EXPECT_EQ(log.count("config file " + file.string() + ": replacing it failed: " + r.reason), 1)
+            << r.what << "\n" << log.text();
+    }
 }
 
 // A rewrite that fails at any step (a full disk, a failed flush or rename) keeps the old file

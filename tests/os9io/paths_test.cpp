@@ -461,26 +461,26 @@ TEST_F(paths_fixture, a_failed_host_write_is_reported_and_writes_from_the_same_p
 }
 
 // The CSD the game finds its devices by: when its file cannot be written whole (no saves
-// folder, a full disk, a FIFO in its place) the kernel says so once and "/nvr/csd" reads
-// the kernel's own lines, through a snapshot too; otherwise it reads the file.
+// folder, a full disk, a FIFO in its place) the kernel says so once, with the reason, and
+// "/nvr/csd" reads the kernel's own lines, through a snapshot too; otherwise it reads the file.
 const std::string CSD_LINES =
     "0::RV=\"1.1\":\r1:/cd:SP#27:\r2:/ap:AD#27:\r3:/vid:PL#2:LI=\"525\":TV:\r4:/nvr:SZ#8:\r"
     "5:/ptr:CL=\"d\":\r6:CDDRIVE:SK#3:\r8:MONITOR:LI=\"525\":\r";
 
 TEST_F(paths_fixture, the_csd_reads_the_same_lines_when_its_file_cannot_be_written) {
     const std::string& csd = CSD_LINES;
-    struct row { const char* what; std::string folder; void (*fail)(); bool from_kernel; };
+    struct row { const char* what; std::string folder; void (*fail)(); const char* reason; };
     const row rows[] = {
-        {"a saves folder that takes it", saves.path, [] {}, false},
-        {"no saves folder", saves.path + "/missing", [] {}, true},
+        {"a saves folder that takes it", saves.path, [] {}, nullptr},
+        {"no saves folder", saves.path + "/missing", [] {}, "No such file or directory"},
         {"a full disk",
          saves.path,
          [] {
              std::ofstream(std::string(saves_dir) + "/nvr_csd") << "0::RV";
              file_replace_ops.write = nothing_written_disk_full;
          },
-         true},
-        {"a FIFO in its place", saves.dir("fifo"), [] {}, true},
+         "No space left on device"},
+        {"a FIFO in its place", saves.dir("fifo"), [] {}, "not a regular file"},
     };
     make_fifo(saves.path + "/fifo/nvr_csd");
     wait_watchdog watchdog;
@@ -493,10 +493,17 @@ TEST_F(paths_fixture, the_csd_reads_the_same_lines_when_its_file_cannot_be_writt
         const std::string logged = log.text();
         size_t said = 0;
         for (size_t at = logged.find("CSD file"); at != std::string::npos; at = logged.find("CSD file", at + 1)) said++;
-        EXPECT_EQ(said, r.from_kernel ? 1u : 0u) << r.what << logged;
+        const bool from_kernel = r.reason != nullptr;
+        EXPECT_EQ(said, from_kernel ? 1u : 0u) << r.what << logged;
+        if (from_kernel) {
+            EXPECT_EQ(log.count("CSD file " + r.folder + "/nvr_csd could not be written whole: " + r.reason +
+                                "; /nvr/csd reads the kernel's own lines"),
+                      1)
+                << r.what << logged;
+        }
         int p = open("/nvr/csd", 1);
         ASSERT_GE(p, 3) << r.what;
-        EXPECT_EQ(os9_paths[p].kernel_csd, r.from_kernel ? 1u : 0u) << r.what;
+        EXPECT_EQ(os9_paths[p].kernel_csd, from_kernel ? 1u : 0u) << r.what;
         expect_size_and_position(p, 128, 0);
         std::string lines;
         for (int i = 0; i < 2; i++) lines += read(p, 256, true);
@@ -506,7 +513,7 @@ TEST_F(paths_fixture, the_csd_reads_the_same_lines_when_its_file_cannot_be_writt
         for (int i = 0; i < 6; i++) lines += read(p, 256, true);
         EXPECT_EQ(lines, csd) << r.what;
         EXPECT_EQ(read(p, 256, true), "E211") << r.what;
-        if (r.from_kernel) {
+        if (from_kernel) {
             EXPECT_EQ(write(p, "x"), 245u) << r.what;
         }
     }

@@ -275,7 +275,8 @@ TEST(QuickSave, APcInCodeLoadedIntoPoolMemoryIsASave) {
 }
 
 // A FIFO in place of a slot's file is no save: it fills the slot, loads as "not a valid
-// save" at once, from a key or from "--load-slot", and the game goes on.
+// save" at once, from a key or from "--load-slot", and the game goes on. A save into it
+// fails and says why, and the FIFO stays.
 TEST(QuickSave, AFifoInASlotIsNoSave) {
     running_machine m;
     m.fields(2);
@@ -296,6 +297,13 @@ TEST(QuickSave, AFifoInASlotIsNoSave) {
     run_depth = 0;
     load_slot_at_start(1);
     EXPECT_STREQ(osd_message.text, "Slot 1: not a valid save");
+    run_depth = 1;
+    bztest::log_capture log;
+    request_action(action_save);
+    handle_pending_actions();
+    EXPECT_STREQ(osd_message.text, "Slot 1: save failed");
+    EXPECT_TRUE(std::filesystem::is_fifo(m.slot_file(1)));
+    EXPECT_TRUE(log.contains("Quick-save file " + m.slot_file(1) + ": saving it failed: not a regular file")) << log.text();
 }
 
 TEST(QuickSave, SlotsMessagesAndRefusals) {

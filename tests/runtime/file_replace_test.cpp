@@ -2,6 +2,7 @@
 // at once, and the temporary files that killed runs leave behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "runtime/file_replace.h"
 #include "tests/support/ended_process.h"
+#include "tests/support/fifo.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -110,6 +112,7 @@ TEST(FileReplace, OnlyTemporariesOfEndedProcessesAreRemoved) {
         {"not a temporary's name", ".quicksave_01.sav.x-0.tmp", nullptr, false},
         {"a file of the guest's", "nvr_bz_save", nullptr, false},
         {"a pid of ten digits", ".nvr_bz_save.4294967296-0.tmp", nullptr, false},
+        {"a pid past what a process number holds", ".nvr_bz_save.3000000000-0.tmp", "nvr_bz_save", false},
         {"a pid of twenty digits", ".nvr_bz_save.12345678901234567890-0.tmp", "nvr_bz_save", false},
         {"a pid with a sign", ".nvr_bz_save.+" + dead + "-0.tmp", nullptr, false},
         {"a pid with a leading zero", ".nvr_bz_save.0" + dead + "-0.tmp", nullptr, false},
@@ -124,11 +127,28 @@ TEST(FileReplace, OnlyTemporariesOfEndedProcessesAreRemoved) {
         else remove_stale_replacements(dir.path.c_str(), replaced);
         EXPECT_EQ(!fs::exists(dir.path + "/" + r.file), r.removed) << r.what;
     }
-    // A folder under such a name is never removed.
-    bztest::temp_dir dir;
-    fs::create_directory(dir.path + "/.nvr_bz_save." + dead + "-0.tmp");
-    remove_stale_replacements(dir.path.c_str(), replaced);
-    EXPECT_EQ(dir.hidden().size(), 1u);
+    // A folder or a symbolic link under such a name is never removed (the program makes
+    // neither), nor what the link names.
+    for (const char* name : {".nvr_bz_save.<dead>-0.tmp", ".quicksave_01.sav.<dead>-0.tmp", "quicksave_01.sav.tmp"}) {
+        std::string file = name;
+        if (size_t at = file.find("<dead>"); at != std::string::npos) file.replace(at, 6, dead);
+        for (bool link : {false, true}) {
+            SCOPED_TRACE(file + (link ? ", a link" : ", a folder"));
+            bztest::temp_dir dir;
+            if (link) {
+                put_file(dir.file("notes"), "mine");
+                fs::create_symlink("notes", dir.file(file));
+            } else {
+                fs::create_directory(dir.path + "/" + file);
+            }
+            remove_stale_replacements(dir.path.c_str(), replaced);
+            remove_stale_replacements_of(dir.file("quicksave_01.sav").c_str());
+            EXPECT_TRUE(fs::exists(fs::symlink_status(dir.path + "/" + file)));
+            if (link) {
+                EXPECT_EQ(read_file(dir.file("notes")), "mine");
+            }
+        }
+    }
 }
 
 // A save that is a symbolic link (into a synced folder, say) stays one: the file at the end
@@ -187,6 +207,111 @@ TEST(FileReplace, ASymbolicLinkStaysAndTheFileItNamesIsReplaced) {
     EXPECT_STREQ(replace_failure_reason(), std::strerror(ELOOP));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file("a"))));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+}
+
+// The temporary files anywhere below folder.
+long temporaries_in(const std::string& folder) {
+    return std::count_if(fs::recursive_directory_iterator(folder), fs::recursive_directory_iterator(),
+                         [](const fs::directory_entry& e) { return e.path().filename().string()[0] == '.'; });
+}
+
+// Replacing through either way: replace_file, or a temporary file created and committed
+// (as NVRAM files are).
+int replace_either_way(bool committed, const std::string& path, const std::string& bytes,
+                       void (*meanwhile)(const std::string& temp) = [](const std::string&) {}) {
+    if (!committed) return replace_file(path.c_str(), bytes.data(), bytes.size());
+    std::string temp;
+    FILE* f = create_replacement(path.c_str(), &temp);
+    if (!f) return -1;
+    std::fputs(bytes.c_str(), f);
+    std::fclose(f);
+    meanwhile(temp);
+    return commit_replacement(temp.c_str(), path.c_str());
+}
+
+// A FIFO, a folder or any other thing that is not a regular file, under the name or at the
+// end of its links, is never replaced by a file: the replacement fails with the reason and
+// nothing there changes, no temporary file left. A file created for replacing it earlier
+// is not put in place either when such a thing has taken its name meanwhile.
+TEST(FileReplace, WhatIsNoRegularFileIsNeverReplaced) {
+    struct row { const char* what; void (*make)(const bztest::temp_dir& dir); };
+    const row rows[] = {
+        {"a FIFO", [](const bztest::temp_dir& dir) { bztest::make_fifo(dir.file("slot")); }},
+        {"a link to a FIFO",
+         [](const bztest::temp_dir& dir) {
+             bztest::make_fifo(dir.file("elsewhere/pipe"));
+             fs::create_symlink("elsewhere/pipe", dir.file("slot"));
+         }},
+        {"a folder", [](const bztest::temp_dir& dir) { dir.dir("slot"); }},
+    };
+    bztest::wait_watchdog watchdog;
+    for (const row& r : rows) {
+        for (bool committed : {false, true}) {
+            SCOPED_TRACE(std::string(r.what) + (committed ? ", created and committed" : ", replaced"));
+            bztest::temp_dir dir;
+            r.make(dir);
+            const std::string slot = dir.file("slot");
+            const fs::file_type was = fs::status(slot).type();
+            EXPECT_EQ(replace_either_way(committed, slot, "new"), -1);
+            EXPECT_STREQ(replace_failure_reason(), "not a regular file");
+            EXPECT_EQ(fs::status(slot).type(), was);
+            EXPECT_EQ(temporaries_in(dir.path), 0);
+        }
+    }
+    bztest::temp_dir dir;
+    const std::string slot = dir.file("slot");
+    put_file(slot, "old");
+    EXPECT_EQ(replace_either_way(true, slot, "new",
+                                 [](const std::string& temp) {
+                                     const std::string at = fs::path(temp).parent_path().string() + "/slot";
+                                     fs::remove(at);
+                                     bztest::make_fifo(at);
+                                 }),
+              -1);
+    EXPECT_STREQ(replace_failure_reason(), "not a regular file");
+    EXPECT_TRUE(fs::is_fifo(slot));
+    EXPECT_EQ(temporaries_in(dir.path), 0);
+}
+
+// The new file takes the permission bits of the file it replaces (through a link, of the
+// file at its end), exactly, whatever the umask, and its temporary file is never more open
+// than that while it is written; a new file takes the process's default.
+TEST(FileReplace, TheReplacedFilesPermissionsAreKept) {
+    const mode_t umask_was = umask(022);
+    struct row { const char* what; int mode; bool link; };
+    const row rows[] = {
+        {"a file only its owner reads", 0600, false},
+        {"a file its group writes", 0660, false},
+        {"a file through a link", 0640, true},
+        {"a new file", -1, false},
+    };
+    for (const row& r : rows) {
+        for (bool committed : {false, true}) {
+            SCOPED_TRACE(std::string(r.what) + (committed ? ", created and committed" : ", replaced"));
+            bztest::temp_dir dir;
+            const std::string target = dir.file("synced/slot");
+            const std::string slot = r.link ? dir.file("saves/slot") : target;
+            if (r.link) fs::create_symlink("../synced/slot", slot);
+            if (r.mode >= 0) {
+                put_file(target, "old");
+                ASSERT_EQ(chmod(target.c_str(), mode_t(r.mode)), 0);
+            }
+            static int want;
+            want = r.mode >= 0 ? r.mode : 0644;
+            EXPECT_EQ(replace_either_way(committed, slot, "new",
+                                         [](const std::string& temp) {
+                                             struct stat st;
+                                             ASSERT_EQ(stat(temp.c_str(), &st), 0);
+                                             EXPECT_EQ(int(st.st_mode & 0777), want) << "while it is written";
+                                         }),
+                      0);
+            struct stat st;
+            ASSERT_EQ(stat(target.c_str(), &st), 0);
+            EXPECT_EQ(int(st.st_mode & 0777), want);
+            EXPECT_EQ(read_file(target), "new");
+        }
+    }
+    umask(umask_was);
 }
 
 }  // namespace

@@ -206,11 +206,14 @@ run_folder::run_folder(const fs::path& root, const std::string& name, const fs::
 
 namespace {
 // The shell command of a run; the program takes the shell's place, so its process is the run's.
-// Its output goes to the named file of the folder, or nowhere when null.
-std::string run_command(const run_folder& f, const std::string& options, const char* output) {
+// Its output goes to the named file of the folder, or nowhere when null; the closed
+// descriptors are closed after that.
+std::string run_command(const run_folder& f, const std::string& options, const char* output,
+                        const std::vector<int>& closed = {}) {
     std::string cmd = "cd '" + f.dir.string() + "' && TZ=UTC exec '" + f.program.string() + "' " + options +
                       " disc/game.cue";
     if (output) cmd += " >'" + (f.dir / output).string() + "' 2>&1";
+    for (int fd : closed) cmd += " " + std::to_string(fd) + ">&-";
     return cmd;
 }
 }  // namespace
@@ -229,7 +232,8 @@ int run_folder::run(const std::string& options, const std::string& output) const
 }
 
 int run_folder::start(const std::string& options, const start_from& from) const {
-    const std::string cmd = run_command(*this, options, from.output < 0 ? from.output_file.c_str() : nullptr);
+    const std::string cmd =
+        run_command(*this, options, from.output < 0 ? from.output_file.c_str() : nullptr, from.closed);
     pid_t child = fork();
     if (child == 0) {
         // As a terminal's shell starts it, whatever the tests were started with (ctest
@@ -241,6 +245,25 @@ int run_folder::start(const std::string& options, const start_from& from) const 
         _exit(127);
     }
     return int(child);
+}
+
+bool running::over() {
+    if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    return ended;
+}
+
+void running::send(int sig) {
+    if (!over()) kill(pid, sig);
+}
+
+int running::end() {
+    for (int i = 0; i < 1200 && !over(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        ended = true;
+    }
+    return status;
 }
 
 std::string run_folder::log() const { return read_text(dir / "saves" / "recomp.log"); }

@@ -45,6 +45,8 @@ struct run_folder {
         std::vector<int> ignored;
         int output = -1;
         std::string output_file = "stdout.txt";
+        // Standard descriptors the program starts with closed, as a launcher may start it.
+        std::vector<int> closed = {};
     };
     int start(const std::string& options, const start_from& from) const;
     int start(const std::string& options) const { return start(options, start_from{}); }
@@ -56,6 +58,17 @@ struct run_folder {
     // "ramdump_%06ld.bin"); empty when there is none.
     std::vector<uint8_t> dumped(const char* format, long field) const;
     std::vector<uint8_t> frame(long field) const { return dumped("frame_%06ld.bmp", field); }
+};
+
+// A started run's process, reaped once.
+struct running {
+    int pid;
+    int status = -1;
+    bool ended = false;
+    bool over();
+    void send(int sig);
+    // Its end within a minute: the wait status, or -1 (it is then killed).
+    int end();
 };
 
 // Guest memory as a run dumped it at a field (big-endian reads), and the address of its

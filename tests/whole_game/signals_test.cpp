@@ -22,31 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace wg = bztest::whole_game;
 
-const char* signal_name(int sig) { return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP"; }
+using wg::running;
 
-// A started run's process, reaped once.
-struct running {
-    pid_t pid;
-    int status = -1;
-    bool ended = false;
-    bool over() {
-        if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-        return ended;
-    }
-    void send(int sig) {
-        if (!over()) kill(pid, sig);
-    }
-    // Its end within a minute: the wait status, or -1 (it is then killed).
-    int end() {
-        for (int i = 0; i < 1200 && !over(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            ended = true;
-        }
-        return status;
-    }
-};
+const char* signal_name(int sig) { return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP"; }
 
 std::uintmax_t size_of(const fs::path& p) {
     std::error_code ec;

@@ -4,7 +4,8 @@
 // D3DCompile, and, with "--window", the real window: key and window messages, the
 // Direct3D 11 presenter read back through screenshots (filters, aspect modes, blurred
 // sides, resizing), fullscreen, the GDI presenter. With "--end-session PROGRAM ARGS",
-// a log-off as the system brings it to a program's window, from another process. Prints
+// a log-off as the system brings it to a program's window, from another process; with
+// "--no-standard-handles PROGRAM ARGS", a run started without standard handles. Prints
 // one line per failure and ends with status 0 when everything held.
 #include <winsock2.h>
 #include <windows.h>
@@ -210,7 +211,8 @@ void request_deadline() {
 }
 
 // Replacing a file beside what other runs left: a pid field past what the system's numbers
-// hold is no process's, never a failure, and the file is replaced.
+// hold is no process's, never a failure, and the file is replaced; one past what a process
+// number holds on either system is no sign of an ended process, as natively.
 void leftovers_of_other_runs() {
     char tmp[MAX_PATH];
     GetTempPathA(sizeof tmp, tmp);
@@ -218,12 +220,16 @@ void leftovers_of_other_runs() {
     std::snprintf(dir, sizeof dir, "%sbz-win32-leftovers-%lu", tmp, (unsigned long)GetCurrentProcessId());
     CreateDirectoryA(dir, nullptr);
     const std::string folder = dir, slot = folder + "\\quicksave_01.sav",
-                      odd = folder + "\\.quicksave_01.sav.9999999999-0.tmp";
+                      odd = folder + "\\.quicksave_01.sav.9999999999-0.tmp",
+                      high = folder + "\\.quicksave_01.sav.3000000000-0.tmp";
     std::fclose(std::fopen(odd.c_str(), "wb"));
+    std::fclose(std::fopen(high.c_str(), "wb"));
     remove_stale_replacements(dir, [](const std::string& name) { return name == "quicksave_01.sav"; });
     check(replace_file(slot.c_str(), "save", 4) == 0, "a slot is replaced beside a temporary of a ten-digit pid");
     check(GetFileAttributesA(odd.c_str()) != INVALID_FILE_ATTRIBUTES, "a pid field past 32 bits is passed over");
+    check(GetFileAttributesA(high.c_str()) != INVALID_FILE_ATTRIBUTES, "a pid field past 31 bits is kept");
     std::remove(odd.c_str());
+    std::remove(high.c_str());
     std::remove(slot.c_str());
     RemoveDirectoryA(dir);
 }
@@ -514,20 +520,33 @@ uint32_t le32(const std::string& s, size_t at) {
 // only that ends it, within the message (the system ends the process once the message is
 // answered), as Esc does: status 0, the request and "quit requested" in its log
 // (saves/recomp.log beside it), its WAV capture's header complete.
-void end_session(int argc, char** argv) {
-    std::string line, wav;
+// Starts the program with its arguments ("--wav" among them, whose file is put in wav);
+// false when it does not start.
+bool start_program(int argc, char** argv, const STARTUPINFOA& startup, PROCESS_INFORMATION* pi, std::string* wav) {
+    std::string line;
     for (int i = 0; i < argc; i++) {
         line += (i ? " " : "") + quote_command_line_value(argv[i]);
-        if (i + 1 < argc && std::strcmp(argv[i], "--wav") == 0) wav = argv[i + 1];
+        if (i + 1 < argc && std::strcmp(argv[i], "--wav") == 0) *wav = argv[i + 1];
     }
-    check(!wav.empty(), "the program captures its sound (--wav)");
-    STARTUPINFOA si{};
+    check(!wav->empty(), "the program captures its sound (--wav)");
+    STARTUPINFOA si = startup;
     si.cb = sizeof si;
+    bool started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi);
+    check(started, "the program starts");
+    return started;
+}
+
+void check_wav(const std::string& wav) {
+    std::string sound = file_text(wav);
+    check(sound.size() > 44 && sound.compare(0, 4, "RIFF") == 0 && le32(sound, 4) == sound.size() - 8 &&
+              le32(sound, 40) == sound.size() - 44,
+          "the WAV header's sizes match its data");
+}
+
+void end_session(int argc, char** argv) {
+    std::string wav;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        check(false, "the program starts");
-        return;
-    }
+    if (!start_program(argc, argv, STARTUPINFOA{}, &pi, &wav)) return;
     // Its window, and a second of its sound captured: the run is well on.
     bool running = true;
     for (int i = 0; i < 1200 && running; i++) {
@@ -563,10 +582,34 @@ void end_session(int argc, char** argv) {
     size_t request = log.find("log-off received");
     check(request != std::string::npos && log.find("quit requested", request) != std::string::npos,
           "the log names the log-off and \"quit requested\"");
-    std::string sound = file_text(wav);
-    check(sound.size() > 44 + 176400 && sound.compare(0, 4, "RIFF") == 0 && le32(sound, 4) == sound.size() - 8 &&
-              le32(sound, 40) == sound.size() - 44,
-          "the WAV header's sizes match its data");
+    check(file_text(wav).size() > 44 + 176400, "over a second of sound is captured");
+    check_wav(wav);
+}
+
+// The program (started here in this folder, headless, with "--wav" and a field cap) has no
+// standard handles, as a service or a launcher may start it: what goes to standard error
+// goes nowhere, and into none of its files: each log line is in its log once, the WAV
+// capture holds sound alone.
+void no_standard_handles(int argc, char** argv) {
+    STARTUPINFOA si{};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = si.hStdOutput = si.hStdError = nullptr;
+    std::string wav;
+    PROCESS_INFORMATION pi{};
+    if (!start_program(argc, argv, si, &pi, &wav)) return;
+    bool ended = WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(pi.hProcess, 1);
+    DWORD status = 1;
+    GetExitCodeProcess(pi.hProcess, &status);
+    check(ended && status == 0, "the run ends with status 0");
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::string log = file_text("saves/recomp.log");
+    size_t first = log.find("Brimble Zorbo ");
+    check(first != std::string::npos && log.find("Brimble Zorbo ", first + 1) == std::string::npos,
+          "the log holds its first line once");
+    check(file_text(wav).find("Brimble Zorbo") == std::string::npos, "no log line is in the WAV capture");
+    check_wav(wav);
 }
 
 }  // namespace
@@ -574,6 +617,8 @@ void end_session(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--end-session") == 0) {
         end_session(argc - 2, argv + 2);
+    } else if (argc > 2 && std::strcmp(argv[1], "--no-standard-handles") == 0) {
+        no_standard_handles(argc - 2, argv + 2);
     } else {
         quoting();
         update_calls();
