@@ -214,11 +214,12 @@ char* https_body_finish(https_body* body) {
     return text;
 }
 
-https_deadline::https_deadline(unsigned total_ms)
-    : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(total_ms)) {}
+https_deadline https_deadline_in(unsigned total_ms) {
+    return {std::chrono::steady_clock::now() + std::chrono::milliseconds(total_ms)};
+}
 
-unsigned https_deadline::left_ms() const {
-    auto left = end_ - std::chrono::steady_clock::now();
+unsigned https_ms_left(const https_deadline& deadline) {
+    auto left = deadline.end - std::chrono::steady_clock::now();
     if (left <= left.zero()) return 0;
     return unsigned(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }

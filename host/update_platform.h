@@ -25,14 +25,11 @@ constexpr unsigned HTTPS_DEADLINE_MS = 3 * HTTPS_STEP_MS + HTTPS_RECEIVE_MS;
 // The end of a request, for backends whose timeouts are per step: the milliseconds left,
 // rounded up (so never 0, which is "no timeout" to some, while any time is left), and 0
 // once the deadline has passed.
-class https_deadline {
-public:
-    explicit https_deadline(unsigned total_ms);
-    unsigned left_ms() const;
-
-private:
-    std::chrono::steady_clock::time_point end_;
+struct https_deadline {
+    std::chrono::steady_clock::time_point end;
 };
+https_deadline https_deadline_in(unsigned total_ms);
+unsigned https_ms_left(const https_deadline& deadline);
 
 enum update_choice { update_choice_yes, update_choice_no, update_choice_cancel };
 // A modal question box with Yes, No and Cancel and no owner window. A box that cannot

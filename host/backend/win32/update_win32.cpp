@@ -41,7 +41,7 @@ char* step_failed(const char* step) {
 // before every step they are cut to what is left of the whole request, the one for all
 // the headers too. The time left, or 0 (with the error) once nothing is left.
 DWORD cut_timeouts(HINTERNET request, const https_deadline& deadline) {
-    DWORD left = deadline.left_ms();
+    DWORD left = https_ms_left(deadline);
     if (left == 0) {
         SetLastError(ERROR_WINHTTP_TIMEOUT);
         return 0;
@@ -58,7 +58,7 @@ DWORD cut_timeouts(HINTERNET request, const https_deadline& deadline) {
 char* https_get(const char* host, const char* path) { return http_get(host, 443, path, true, HTTPS_DEADLINE_MS); }
 
 char* http_get(const char* host, unsigned port, const char* path, bool secure, unsigned deadline_ms) {
-    https_deadline deadline(deadline_ms);
+    const https_deadline deadline = https_deadline_in(deadline_ms);
     handles h;
     h.session = WinHttpOpen(L"BrimbleZorboRecomp", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                             WINHTTP_NO_PROXY_BYPASS, 0);
