@@ -106,6 +106,25 @@ template <size_t N> void check_cases(const sprintf_case (&cases)[N], std::vector
     }
 }
 
+// One floating conversion of one value and the text it gives.
+struct float_row {
+    std::string format;
+    double value;
+    std::string want;
+};
+// Each row through sprintf, straight and yielding: its text and count. The number of yields.
+long check_float_rows(saves_guard& saves, const std::vector<float_row>& rows) {
+    return printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        for (const float_row& r : rows) {
+            auto [text, n] = guest_sprintf(r.format, {r.value});
+            EXPECT_EQ(text, r.want) << r.format << " of " << std::hexfloat << r.value;
+            EXPECT_EQ(n, r.want.size()) << r.format;
+            seen.push_back(n);
+        }
+        expect_kept(GAME);
+    });
+}
+
 TEST(Printf, SprintfFormatsAndFlags) {
     saves_guard saves;
     const sprintf_case cases[] = {
@@ -166,10 +185,18 @@ TEST(Printf, FloatingPointConversions) {
 }
 
 // A value below the precision has no digits: the text is the zeros of its places alone,
-// never bytes the buffer held before (one conversion a case, on a buffer of markers).
+// never bytes the buffer held before (one conversion a case, on a buffer of markers), and
+// never the 1 that _T$DtoA leaves when its scaling of such a value rounds to 10.
 TEST(Printf, FixedValuesBelowThePrecisionAreZerosOnly) {
     saves_guard saves;
+    const double below_1e_minus_4 = std::nextafter(1e-4, 0.0);
     const sprintf_case cases[] = {
+        {"%f", {1e-20}, "0.000000"},
+        {"%f", {1e-81}, "0.000000"},
+        {"%.1f", {1e-305}, "0.0"},
+        {"%.0f", {below_1e_minus_4}, "0"},
+        {"%#.0f", {below_1e_minus_4}, "0."},
+        {"%+.3f", {-1e-20}, "-0.000"},
         {"%.2f", {0.0001}, "0.00"},
         {"%.6f", {1e-8}, "0.000000"},
         {"%.3f", {1e-30}, "0.000"},
@@ -198,12 +225,7 @@ TEST(Printf, FixedValuesBelowThePrecisionAreZerosOnly) {
 // reference but for the rows where this printf's own rules differ, which say why.
 TEST(Printf, CarriesKeepThePrecisionsDigits) {
     saves_guard saves;
-    struct row {
-        std::string format;
-        double value;
-        std::string want;
-    };
-    std::vector<row> rows;
+    std::vector<float_row> rows;
     auto as_host = [&](const std::string& format, double v) {
         char text[64];
         std::snprintf(text, sizeof text, format.c_str(), v);
@@ -264,16 +286,7 @@ TEST(Printf, CarriesKeepThePrecisionsDigits) {
                              {"%.2f", 99.994}, {"%.3f", 999.9996}, {"%.4f", 0.00009996}, {"%.10f", 0.99999999996},
                              {"%.5f", 9999999999.999996}})
         as_host(format, v);
-    long yields = printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
-        for (const row& r : rows) {
-            auto [text, n] = guest_sprintf(r.format, {r.value});
-            EXPECT_EQ(text, r.want) << r.format << " of " << std::hexfloat << r.value;
-            EXPECT_EQ(n, r.want.size()) << r.format;
-            seen.push_back(n);
-        }
-        expect_kept(GAME);
-    });
-    EXPECT_GT(yields, 0);
+    EXPECT_GT(check_float_rows(saves, rows), 0);
 }
 
 // The host's printf text of one floating conversion (flags "#", "+" and " " only, no width),
@@ -323,13 +336,8 @@ TEST(Printf, FloatingConversionsAgreeWithTheHostsPrintf) {
     const double values[] = {0.0, -0.0, 1.0, 0.001, -0.001, 0.0001, 0.0001234, 0.000123456, 0.00012, 0.000999,
                              0.00001, 0.00999, 0.0999, 0.3, 0.07, 3.14159, -2.71828, 42.0, 98765.4321, 123456.0,
                              1234567.0, 1e-10, 1e10, 1e15, 1e16, 123456789012345678.0, 6.02214076e23, 1.6e-19,
-                             1e100, 1e-100, 2e300, 1e-300};
-    struct row {
-        std::string format;
-        double value;
-        std::string want;
-    };
-    std::vector<row> rows;
+                             1e100, 1e-100, 2e300, 1e-300, 1e-20, std::nextafter(1e-4, 0.0)};
+    std::vector<float_row> rows;
     for (char conversion : {'e', 'f', 'g', 'E', 'G'})
         for (const char* flags : flag_sets)
             for (int width : {0, 14})
@@ -351,14 +359,25 @@ TEST(Printf, FloatingConversionsAgreeWithTheHostsPrintf) {
                         rows.push_back({format, v, want});
                     }
                 }
-    printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
-        for (const row& r : rows) {
-            auto [text, n] = guest_sprintf(r.format, {r.value});
-            EXPECT_EQ(text, r.want) << r.format << " of " << r.value;
-            seen.push_back(n);
-        }
-        expect_kept(GAME);
-    });
+    check_float_rows(saves, rows);
+}
+
+// %f of every power of ten a double holds and of the double below each, against the host's
+// printf: a value below the last place has no digits, also where _T$DtoA's scaling rounds it
+// to 10 and leaves a 1 (1e-20, the double below 1e-4), and a carry into a new leading digit
+// ends at the last place (%.2f of the double below 100 is 100.00).
+TEST(Printf, FixedPowersOfTenAgreeWithTheHostsPrintf) {
+    saves_guard saves;
+    std::vector<float_row> rows;
+    for (int k = -323; k <= 308; k++) {
+        const double power = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
+        for (double v : {power, std::nextafter(power, 0.0)})
+            for (const char* flags : {"", "#"})
+                for (int precision : {0, 1, 2, 6, 20})
+                    rows.push_back({std::string("%") + flags + "." + std::to_string(precision) + "f", v,
+                                    host_float_text(flags, precision, 'f', v)});
+    }
+    check_float_rows(saves, rows);
 }
 
 // The guest memory around the text buffer (64 KB before it, 128 KB after) but for the
