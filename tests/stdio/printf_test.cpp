@@ -1,7 +1,7 @@
 // Formatted output: a table of sprintf formats and flags, the floating-point conversions
 // (and a differential check of them against the host's printf), precisions through "*",
-// printf's register slot, stream output with its error result, and padding wider than the
-// text buffer.
+// widths that wrap negative, printf's register slot, stream output with its error result,
+// and padding wider than the text buffer.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -380,14 +380,15 @@ TEST(Printf, FixedPowersOfTenAgreeWithTheHostsPrintf) {
     check_float_rows(saves, rows);
 }
 
-// The guest memory around the text buffer (64 KB before it, 128 KB after) but for the
-// buffer and the engine's statics behind it: what no conversion may write.
-std::vector<uint8_t> around_text_buffer() {
-    const uint32_t from = st(pf::BUF) - 0x10000, to = st(pf::BUF) + 0x20000;
-    std::vector<uint8_t> bytes(cpu.mem + from, cpu.mem + to);
-    std::fill(bytes.begin() + 0x10000, bytes.begin() + 0x10000 + (pf::DVAL + 8 - pf::BUF), 0);
+// The guest memory around `at` (64 KB before it, 128 KB after) but for the `size` bytes
+// from it: what a call may not write.
+std::vector<uint8_t> around(uint32_t at, uint32_t size) {
+    std::vector<uint8_t> bytes(cpu.mem + at - 0x10000, cpu.mem + at + 0x20000);
+    std::fill(bytes.begin() + 0x10000, bytes.begin() + 0x10000 + size, 0);
     return bytes;
 }
+// Around the text buffer, but for the buffer and the engine's statics behind it.
+std::vector<uint8_t> around_text_buffer() { return around(st(pf::BUF), pf::DVAL + 8 - pf::BUF); }
 
 // A precision through "*": a negative one is no precision, as in C; one the buffer cannot
 // hold is cut to what fits (504 digits after the point of %e, 504 significant digits of %g,
@@ -446,6 +447,51 @@ TEST(Printf, StarPrecisionsStayInsideTheTextBuffer) {
             EXPECT_TRUE(around_text_buffer() == around) << r.format << " with " << r.precision;
             seen.push_back(n);
         }
+        expect_kept(GAME);
+    });
+    EXPECT_GT(yields, 0);
+}
+
+// A width of -2^31, through "*" or through digits that wrap, pads nothing, left-justified or
+// not, as every negative width: into a string, where nothing around the text changes, and
+// into a stream.
+TEST(Printf, WidthsThatWrapNegativePadNothing) {
+    saves_guard saves;
+    const sprintf_case cases[] = {
+        {"%-*d|", {INT32_MIN, 42}, "42|"},
+        {"%*d|", {INT32_MIN, 42}, "42|"},
+        {"%-*s|", {INT32_MIN + 1, STR1}, "abcdef|"},
+        {"%-*c|", {INT32_MIN, 'z'}, "z|"},
+        {"%-*.2f|", {INT32_MIN, 3.25}, "3.25|"},
+        {"%-2147483648d|", {42}, "42|"},
+        {"%-2147483649x|", {255}, "ff|"},
+        {"%2147483648u|", {7}, "7|"},
+    };
+    long yields = printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        bztest::poke_string(STR1, "abcdef");
+        for (const sprintf_case& c : cases) {
+            SCOPED_TRACE(c.format);
+            bztest::poke_string(FMT, c.format);
+            guest_wl(OUT - 4, 0x55555555);
+            const std::vector<uint8_t> before = around(OUT, uint32_t(c.want.size()) + 1);
+            auto [text, n] = guest_sprintf(c.format, c.args);
+            EXPECT_EQ(text, c.want);
+            EXPECT_EQ(n, c.want.size());
+            EXPECT_TRUE(around(OUT, uint32_t(c.want.size()) + 1) == before);
+            seen.push_back(n);
+        }
+        // A literal before the conversion: the stream's pad pieces would be that long.
+        uint32_t f = open_file("/nvr/wrap", "w");
+        for (const char* format : {"w%*d|", "w%-*d|", "w%-2147483648d|"}) {
+            const bool star = std::strchr(format, '*');
+            bztest::poke_string(FMT, format);
+            guest_push32(42);
+            if (star) guest_push32(uint32_t(INT32_MIN));
+            EXPECT_EQ(call_c(pf::FPRINTF, {f, FMT}), 4u) << format;
+            cpu.a[7] += star ? 8 : 4;
+        }
+        call_c(FCLOSE, {f});
+        EXPECT_EQ(host_file(saves.dir, "wrap"), "w42|w42|w42|");
         expect_kept(GAME);
     });
     EXPECT_GT(yields, 0);
