@@ -611,12 +611,11 @@ BZ_ROUTINE(_pf_put_string, "_pf_put_string", PF_PUT_STRING_LABELS) {
     BZ_RTS();
 }
 
-// _pf_conv_s: D0 the string; its length, cut to the precision when one was given. The
-// comparison is unsigned, so a precision whose digits ran past a long's range cuts nothing
-// (a negative one from "*" is no precision, see the engine).
+// _pf_conv_s: D0 the string; its length, cut to the precision when one was given (a signed
+// comparison; a negative one from "*" is no precision, see the engine).
 #define PF_CONV_S_LABELS(X) \
     X(start, 0x11846c) X(after_check, 0x11847a) X(after_len, 0x118480) X(cut_test, 0x118486) X(cut, 0x11848e) \
-    X(exit, 0x118494)
+    X(exit, 0x11849a)
 BZ_ROUTINE(_pf_conv_s, "_pf_conv_s", PF_CONV_S_LABELS) {
     BZ_ENTRY(PF_CONV_S_LABELS);
     static constexpr uint16_t SAVES = 0x0411;  // d0/d4/a2
@@ -630,11 +629,19 @@ BZ_ROUTINE(_pf_conv_s, "_pf_conv_s", PF_CONV_S_LABELS) {
     BZ_LABEL(after_len, 2);  // tst.b hasprec(a6) ; beq.s exit
     alu_tst<8>(guest_rb(st(HASPREC)));
     if (cc_eq()) goto exit;
-    BZ_LABEL(cut_test, 2);  // cmp.l prec(a6),d0 ; bls.s exit
+    BZ_LABEL(cut_test, 2);  // cmp.l prec(a6),d0 ; ble.s exit
     alu_cmp<32>(cpu.d[0], guest_rl(st(PREC)));
-    if (cc_ls()) goto exit;
-    BZ_LABEL(cut, 1);  // move.l prec(a6),d0
+    if (cc_le()) goto exit;
+    // move.l prec(a6),d0 ; spl d4 ; ext.w d4 ; ext.l d4 ; and.l d4,d0
+    // A precision whose digits ran past 2^31 is negative: it cuts the text to nothing, as the
+    // output routines take no negative length. The guest's code compared unsigned, so such a
+    // precision cut nothing; the signed comparison and the floor are a mend of it.
+    BZ_LABEL(cut, 5);
     cpu.d[0] = alu_logic<32>(guest_rl(st(PREC)));
+    set_byte(cpu.d[4], cc_pl() ? 0xff : 0);
+    set_word(cpu.d[4], alu_ext_w(cpu.d[4]));
+    cpu.d[4] = alu_ext_l(cpu.d[4]);
+    cpu.d[0] = alu_logic<32>(cpu.d[0] & cpu.d[4]);
     BZ_LABEL(exit, 4);  // addq.l #4,a7 ; movem.l (a7)+,d4/a2 ; unlk a5 ; rts
     leave_keeping_d0(SAVES);
     BZ_RTS();

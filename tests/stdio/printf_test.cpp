@@ -141,6 +141,8 @@ TEST(Printf, SprintfFormatsAndFlags) {
         {"%*d|%-*d|%*d|", {6, 12, 4, 3, -4, 9}, "    12|3   |9|"},  // a negative width: no padding
         {"%.*s|%.0s|", {2, STR1, STR1}, "ab||"},
         {"%.*s|", {-1, STR1}, "abcdef|"},   // a negative precision cuts nothing
+        // Digits past 2^31 make a negative precision, compared signed: it cuts to nothing.
+        {"%.2147483648s|%.4294967295s|%.2147483647s|", {STR1, STR1, STR1}, "||abcdef|"},
         {"%10.4d|%.2x", {42, 255}, "        42|ff"},  // integers ignore the precision
         {"%q|%-3Q|", {}, "q|q  |"},         // no routine: the (lowered) character itself
         {"%s and %s", {STR1, STR2}, "abcdef and "},
