@@ -442,11 +442,11 @@ BZ_ROUTINE(format_engine, "format_engine", FORMAT_ENGINE_LABELS) {
 // target static; returns the characters output. The pad characters are built in the text
 // buffer (behind the text when the text is there) and written in pieces that fit it.
 #define PF_PUT_FILE_LABELS(X) \
-    X(start, 0x118354) X(after_check, 0x118362) X(has_pad, 0x118376) X(behind, 0x118384) X(room, 0x118388) \
-    X(no_room, 0x118396) X(fill_prep, 0x11839c) X(fill_clamp, 0x1183a4) X(fill_loop, 0x1183a8) \
-    X(fill_test, 0x1183ac) X(order, 0x1183b0) X(pad_loop, 0x1183b6) X(pad_chunk, 0x1183ba) X(pad_clamp, 0x1183c0) \
-    X(pad_write, 0x1183c2) X(after_pad, 0x1183cc) X(text_or_done, 0x1183d2) X(text, 0x1183d8) \
-    X(after_text, 0x1183e4) X(done, 0x1183ee)
+    X(start, 0x118354) X(after_check, 0x118362) X(has_pad, 0x118374) X(behind, 0x11837e) X(room, 0x118380) \
+    X(no_room, 0x11838a) X(fill_prep, 0x118390) X(fill_clamp, 0x118398) X(fill_loop, 0x11839c) \
+    X(fill_test, 0x1183a0) X(order, 0x1183a4) X(pad_loop, 0x1183ae) X(pad_chunk, 0x1183b2) X(pad_clamp, 0x1183b8) \
+    X(pad_write, 0x1183ba) X(after_pad, 0x1183c6) X(text_or_done, 0x1183cc) X(text, 0x1183d2) \
+    X(after_text, 0x1183e0) X(done, 0x1183e8)
 BZ_ROUTINE(_pf_put_file, "_pf_put_file", PF_PUT_FILE_LABELS) {
     // a2 text, d4 length, d5 pad characters still to write, d6 result, a3 pad characters,
     // d7 how many of them lie there, a4 the stream.
@@ -457,22 +457,22 @@ BZ_ROUTINE(_pf_put_file, "_pf_put_file", PF_PUT_FILE_LABELS) {
     bz::open_frame(0, SAVES);
     cpu.d[0] = alu_logic<32>(uint32_t(-76));
     BZ_CALL(_stkchec, STKCHEC, after_check);
-    // movea.l (a7),a2 ; move.l 4(a7),d4 ; movea.l target(a6),a4 ; move.l d4,d6 ; move.l width(a6),d5 ;
+    // movea.l (a7),a2 ; move.l d1,d4 ; movea.l target(a6),a4 ; move.l d4,d6 ; move.l width(a6),d5 ;
     // sub.l d4,d5 ; ble.s order
     BZ_LABEL(after_check, 7);
     cpu.a[2] = guest_rl(cpu.a[7]);
-    cpu.d[4] = guest_rl(cpu.a[7] + 4);
+    cpu.d[4] = cpu.d[1];
     cpu.a[4] = guest_rl(st(TARGET));
     cpu.d[6] = cpu.d[4];
     cpu.d[5] = alu_sub<32>(guest_rl(st(WIDTH)), cpu.d[4]);
     if (cc_le()) goto order;
-    BZ_LABEL(has_pad, 4);  // move.l width(a6),d6 ; lea buf(a6),a3 ; cmpa.l a2,a3 ; bne.s room
-    cpu.d[6] = alu_logic<32>(guest_rl(st(WIDTH)));
+    BZ_LABEL(has_pad, 4);  // add.l d5,d6 ; lea buf(a6),a3 ; cmpa.l a2,a3 ; bne.s room: D6 the width
+    cpu.d[6] = alu_add<32>(cpu.d[6], cpu.d[5]);
     cpu.a[3] = st(BUF);
     alu_cmp<32>(cpu.a[3], cpu.a[2]);
     if (cc_ne()) goto room;
-    BZ_LABEL(behind, 1);  // lea 0(a2,d4.l),a3
-    cpu.a[3] = cpu.a[2] + cpu.d[4];
+    BZ_LABEL(behind, 1);  // adda.l d4,a3: A3 was the text's start
+    cpu.a[3] += cpu.d[4];
     BZ_LABEL(room, 4);  // lea buf+512(a6),a0 ; move.l a0,d7 ; sub.l a3,d7 ; bgt.s fill_prep
     cpu.a[0] = st(BUF + BUF_SIZE);
     cpu.d[7] = alu_sub<32>(cpu.a[0], cpu.a[3]);
@@ -493,7 +493,14 @@ BZ_ROUTINE(_pf_put_file, "_pf_put_file", PF_PUT_FILE_LABELS) {
     BZ_LABEL(fill_test, 2);  // subq.l #1,d0 ; bge.s fill_loop
     cpu.d[0] = alu_sub<32>(cpu.d[0], 1);
     if (cc_ge()) BZ_LOOP(fill_loop);
-    BZ_LABEL(order, 2);  // tst.b left(a6) ; bne.s text
+    // move.l d6,d5 ; sub.l d4,d5 ; tst.b left(a6) ; bne.s text
+    // The pad count again from the result, 0 when the first test found nothing to pad: the
+    // count may have wrapped there (a width of -2^31 less the length is positive), and the
+    // guest's code wrote that many pad characters from wherever A3 pointed, before or behind
+    // the text. Taking it again is a mend of it.
+    BZ_LABEL(order, 4);
+    cpu.d[5] = alu_logic<32>(cpu.d[6]);
+    cpu.d[5] = alu_sub<32>(cpu.d[5], cpu.d[4]);
     alu_tst<8>(guest_rb(st(LEFT)));
     if (cc_ne()) goto text;
     BZ_LABEL(pad_loop, 2);  // tst.l d5 ; ble.s text_or_done
@@ -581,9 +588,13 @@ BZ_ROUTINE(_pf_put_string, "_pf_put_string", PF_PUT_STRING_LABELS) {
     BZ_LABEL(after_copy, 2);  // tst.b left(a6) ; beq.s store
     alu_tst<8>(guest_rb(st(LEFT)));
     if (cc_eq()) goto store;
-    BZ_LABEL(left_pad, 2);  // tst.l d5 ; ble.s store
-    alu_tst<32>(cpu.d[5]);
-    if (cc_le()) goto store;
+    // cmp.l d4,d6 ; beq.s store
+    // The result is the length itself when the first test found nothing to pad. The count may
+    // have wrapped there (a width of -2^31 less the length is positive); the guest's code tested
+    // its sign alone here and padded about 2^31 bytes behind the text. The test is a mend of it.
+    BZ_LABEL(left_pad, 2);
+    alu_cmp<32>(cpu.d[6], cpu.d[4]);
+    if (cc_eq()) goto store;
     BZ_LABEL(pad_after, 2);  // move.l d5,d0 ; bra.s pad_after_test
     cpu.d[0] = alu_logic<32>(cpu.d[5]);
     goto pad_after_test;
@@ -600,12 +611,11 @@ BZ_ROUTINE(_pf_put_string, "_pf_put_string", PF_PUT_STRING_LABELS) {
     BZ_RTS();
 }
 
-// _pf_conv_s: D0 the string; its length, cut to the precision when one was given. The
-// comparison is unsigned, so a precision whose digits ran past a long's range cuts nothing
-// (a negative one from "*" is no precision, see the engine).
+// _pf_conv_s: D0 the string; its length, cut to the precision when one was given (a signed
+// comparison; a negative one from "*" is no precision, see the engine).
 #define PF_CONV_S_LABELS(X) \
     X(start, 0x11846c) X(after_check, 0x11847a) X(after_len, 0x118480) X(cut_test, 0x118486) X(cut, 0x11848e) \
-    X(exit, 0x118494)
+    X(exit, 0x11849a)
 BZ_ROUTINE(_pf_conv_s, "_pf_conv_s", PF_CONV_S_LABELS) {
     BZ_ENTRY(PF_CONV_S_LABELS);
     static constexpr uint16_t SAVES = 0x0411;  // d0/d4/a2
@@ -619,11 +629,19 @@ BZ_ROUTINE(_pf_conv_s, "_pf_conv_s", PF_CONV_S_LABELS) {
     BZ_LABEL(after_len, 2);  // tst.b hasprec(a6) ; beq.s exit
     alu_tst<8>(guest_rb(st(HASPREC)));
     if (cc_eq()) goto exit;
-    BZ_LABEL(cut_test, 2);  // cmp.l prec(a6),d0 ; bls.s exit
+    BZ_LABEL(cut_test, 2);  // cmp.l prec(a6),d0 ; ble.s exit
     alu_cmp<32>(cpu.d[0], guest_rl(st(PREC)));
-    if (cc_ls()) goto exit;
-    BZ_LABEL(cut, 1);  // move.l prec(a6),d0
+    if (cc_le()) goto exit;
+    // move.l prec(a6),d0 ; spl d4 ; ext.w d4 ; ext.l d4 ; and.l d4,d0
+    // A precision whose digits ran past 2^31 is negative: it cuts the text to nothing, as the
+    // output routines take no negative length. The guest's code compared unsigned, so such a
+    // precision cut nothing; the signed comparison and the floor are a mend of it.
+    BZ_LABEL(cut, 5);
     cpu.d[0] = alu_logic<32>(guest_rl(st(PREC)));
+    set_byte(cpu.d[4], cc_pl() ? 0xff : 0);
+    set_word(cpu.d[4], alu_ext_w(cpu.d[4]));
+    cpu.d[4] = alu_ext_l(cpu.d[4]);
+    cpu.d[0] = alu_logic<32>(cpu.d[0] & cpu.d[4]);
     BZ_LABEL(exit, 4);  // addq.l #4,a7 ; movem.l (a7)+,d4/a2 ; unlk a5 ; rts
     leave_keeping_d0(SAVES);
     BZ_RTS();

@@ -317,11 +317,11 @@ BZ_ROUTINE(_pf_conv_f, "_pf_conv_f", PF_CONV_F_LABELS) {
 // the exponent is below -4 or not below the precision, else the fixed layout; trailing
 // zeros go unless the alternate form keeps them.
 #define PF_CONV_G_LABELS(X) \
-    X(start, 0x11886c) X(after_check, 0x11887c) X(after_sign, 0x118882) X(prec_one, 0x11888a) \
-    X(convert, 0x118890) X(convert_call, 0x11889c) X(after_dtoa, 0x1188a8) X(low_test, 0x1188b8) \
-    X(range_test, 0x1188c0) X(exp_style, 0x1188c6) X(after_exp_point, 0x1188d0) X(exp_prec, 0x1188d6) \
-    X(exp_strip, 0x1188dc) X(exponent, 0x1188e0) X(after_exponent, 0x1188e6) X(fixed_style, 0x1188e8) \
-    X(after_layout, 0x1188f2) X(fixed_strip, 0x1188f8) X(result, 0x1188fc) X(exit, 0x118902)
+    X(start, 0x11886c) X(after_check, 0x11887a) X(after_sign, 0x118880) X(prec_one, 0x118888) \
+    X(convert, 0x11888e) X(convert_call, 0x11889c) X(after_dtoa, 0x1188a6) X(low_test, 0x1188b6) \
+    X(range_test, 0x1188be) X(exp_style, 0x1188c4) X(after_exp_point, 0x1188ce) X(exp_prec, 0x1188d4) \
+    X(exp_strip, 0x1188da) X(exponent, 0x1188de) X(after_exponent, 0x1188e4) X(fixed_style, 0x1188e6) \
+    X(after_layout, 0x1188fe) X(fixed_strip, 0x118904) X(result, 0x118908) X(exit, 0x11890e)
 BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
     // a2 digits, d4 the first digit's exponent.
     BZ_ENTRY(PF_CONV_G_LABELS);
@@ -340,7 +340,7 @@ BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
     guest_wl(st(PREC), alu_logic<32>(cpu.d[0]));
     BZ_LABEL(convert, 4);  // pea -4(a5) ; pea $7fff.w ; move.l prec(a6),-(a7) ; move.l a2,-(a7)
     push_dtoa_args(guest_rl(st(PREC)), 0x7fff);
-    BZ_LABEL(convert_call, 3);  // move.l dval(a6),d0 ; move.l dval+4(a6),d1 ; bsr _pf_dtoa
+    BZ_LABEL(convert_call, 2);  // movem.l dval(a6),d0-d1 ; bsr _pf_dtoa
     BZ_CALL(_pf_dtoa, PF_DTOA, after_dtoa);
     // lea 16(a7),a7 ; move.l d0,d4 ; subq.l #1,d4 ; move.l prec(a6),d0 ; clr.b 0(a2,d0.l)
     BZ_LABEL(after_dtoa, 5);
@@ -370,7 +370,21 @@ BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
     BZ_CALL(_pf_exponent, EXPONENT, after_exponent);
     BZ_LABEL(after_exponent, 1);  // bra.s result
     goto result;
-    BZ_LABEL(fixed_style, 3);  // move.l d4,d1 ; move.l a2,d0 ; bsr _pf_fixed_layout
+    // move.l d4,d0 ; smi d1 ; addq.l #1,d0 ; ext.w d1 ; ext.l d1 ; and.l d1,d0 ; sub.l d0,prec(a6) ;
+    // move.l d4,d1 ; move.l a2,d0 ; bsr _pf_fixed_layout
+    // Below 1 the layout is asked for the places that the significant digits take, the
+    // precision less the exponent less 1 (three for %.1g of 0.001), as %f asks for its own;
+    // from 1 on the precision's places stay. The guest's code asked for the precision's places,
+    // and the layout took more leading zeros than those for a value below the last place and
+    // dropped its digits (%.1g of 0.001 was 0); asking for the places is a mend of it.
+    BZ_LABEL(fixed_style, 10);
+    cpu.d[0] = alu_logic<32>(cpu.d[4]);
+    set_byte(cpu.d[1], cc_mi() ? 0xff : 0);
+    cpu.d[0] = alu_add<32>(cpu.d[0], 1);
+    set_word(cpu.d[1], alu_ext_w(cpu.d[1]));
+    cpu.d[1] = alu_ext_l(cpu.d[1]);
+    cpu.d[0] = alu_logic<32>(cpu.d[0] & cpu.d[1]);
+    guest_wl(st(PREC), alu_sub<32>(guest_rl(st(PREC)), cpu.d[0]));
     cpu.d[1] = alu_logic<32>(cpu.d[4]);
     cpu.d[0] = cpu.a[2];
     BZ_CALL(_pf_fixed_layout, FIXED_LAYOUT, after_layout);
@@ -388,17 +402,17 @@ BZ_ROUTINE(_pf_conv_g, "_pf_conv_g", PF_CONV_G_LABELS) {
 
 // _pf_fixed_layout: D0 start of the digits, D1 the first digit's exponent. Moves the digits
 // right and writes leading zeros for a negative exponent, fills zeros up to the
-// precision's digits after the point (no further than the text buffer's end), and inserts
-// the point when there are digits after it or the alternate form asks for it. Returns the
-// end.
+// precision's digits after the point (no further than the text buffer's end), ends the
+// digits at the last place, and inserts the point when there are digits after it or the
+// alternate form asks for it. Returns the end.
 #define PF_FIXED_LAYOUT_LABELS(X) \
-    X(start, 0x118918) X(after_check, 0x118926) X(find_end, 0x11892c) X(found_end, 0x118930) X(shift, 0x118936) \
-    X(after_copy, 0x118946) X(cap_test, 0x118952) X(clamp, 0x11895c) X(zeros, 0x118962) \
-    X(zeros_loop, 0x118966) X(zeros_test, 0x11896a) X(zero_x, 0x11896e) X(pad, 0x118970) X(pad_cut, 0x11898a) \
-    X(pad_loop, 0x11898e) X(pad_test, 0x118992) X(point_test, 0x118996) X(alt_test, 0x11899c) X(point, 0x1189a2) \
-    X(after_point, 0x1189b0) X(result, 0x1189b2)
+    X(start, 0x118918) X(after_check, 0x118926) X(find_end, 0x11892e) X(found_end, 0x118932) X(shift, 0x118938) \
+    X(shift_call, 0x11893e) X(after_copy, 0x118948) X(clamp, 0x11895a) X(zeros, 0x118960) \
+    X(zeros_loop, 0x118964) X(zeros_test, 0x118968) X(zero_x, 0x11896c) X(pad, 0x11896e) X(pad_cut, 0x118984) \
+    X(pad_loop, 0x118988) X(pad_test, 0x11898c) X(point_test, 0x118990) X(alt_test, 0x11899a) X(point, 0x1189a0) \
+    X(after_point, 0x1189a8) X(result, 0x1189aa)
 BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
-    // a2 digits, a3 end, d4 exponent, d5 counts, a4 zero position.
+    // a2 digits, a3 end, d4 exponent, d5 counts, a4 zero position, then the point's place.
     BZ_ENTRY(PF_FIXED_LAYOUT_LABELS);
     static constexpr uint16_t SAVES = 0x1c73;  // d0-d1/d4-d6/a2-a4
     BZ_LABEL(start, 4);  // link a5,#0 ; movem.l d0-d1/d4-d6/a2-a4,-(a7) ; move.l #-72,d0 ; bsr _stkchec
@@ -416,32 +430,25 @@ BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     cpu.a[3] -= 1;
     alu_tst<32>(cpu.d[4]);
     if (cc_ge()) goto pad;
-    // move.l a3,d0 ; sub.l a2,d0 ; move.l d0,-(a7) ; move.l a2,d1 ; move.l a2,d0 ; sub.l d4,d0 ;
-    // bsr memcpy
-    BZ_LABEL(shift, 7);
+    BZ_LABEL(shift, 3);  // move.l a3,d0 ; sub.l a2,d0 ; move.l d0,-(a7)
     cpu.d[0] = alu_sub<32>(cpu.a[3], cpu.a[2]);
     guest_push32(cpu.d[0]);
+    BZ_LABEL(shift_call, 4);  // move.l a2,d1 ; move.l a2,d0 ; sub.l d4,d0 ; bsr memcpy
     cpu.d[1] = alu_logic<32>(cpu.a[2]);
     cpu.d[0] = alu_sub<32>(cpu.a[2], cpu.d[4]);
     BZ_CALL(memcpy, MEMCPY, after_copy);
-    // addq.l #4,a7 ; move.l d4,d5 ; neg.l d5 ; cmpa.l a2,a3 ; suba.l d4,a3 ; bne.s zeros
-    // Digits follow every leading zero their exponent asks for; only a value without digits
-    // (%f of one below its last place) has its zeros cut to the places and the units. %g,
-    // whose precision counts significant digits rather than places, always has digits. The
-    // guest's code cut the zeros whenever they outnumbered the places and the units, so %.1g
-    // of 0.001 lost its digit; this test is a mend of it.
-    BZ_LABEL(after_copy, 6);
+    // addq.l #4,a7 ; suba.l d4,a3 ; move.l d4,d5 ; neg.l d5 ; move.l prec(a6),d0 ; addq.l #1,d0 ;
+    // cmp.l d0,d5 ; ble.s zeros
+    BZ_LABEL(after_copy, 8);
     cpu.a[7] += 4;
-    cpu.d[5] = alu_neg<32>(alu_logic<32>(cpu.d[4]));
-    alu_cmp<32>(cpu.a[3], cpu.a[2]);
     cpu.a[3] -= cpu.d[4];
-    if (cc_ne()) goto zeros;
-    BZ_LABEL(cap_test, 4);  // move.l prec(a6),d0 ; addq.l #1,d0 ; cmp.l d0,d5 ; ble.s zeros
+    cpu.d[5] = alu_neg<32>(alu_logic<32>(cpu.d[4]));
     cpu.d[0] = alu_add<32>(guest_rl(st(PREC)), 1);
     alu_cmp<32>(cpu.d[5], cpu.d[0]);
     if (cc_le()) goto zeros;
-    // No digits and more leading zeros than places (%f of a value below its last place): the
-    // text ends after the zeros written (the end moved by -x would take in unwritten bytes).
+    // More leading zeros than places and units: the value lies below the last place and has no
+    // digits, whatever _T$DtoA left (a 1 when its scaling rounded to 10), so the text ends after
+    // the zeros written (the end moved by -x would take in unwritten bytes).
     BZ_LABEL(clamp, 2);  // move.l d0,d5 ; lea 0(a2,d5.l),a3
     cpu.d[5] = alu_logic<32>(cpu.d[0]);
     cpu.a[3] = cpu.a[2] + cpu.d[5];
@@ -455,39 +462,44 @@ BZ_ROUTINE(_pf_fixed_layout, "_pf_fixed_layout", PF_FIXED_LAYOUT_LABELS) {
     if (cc_ge()) BZ_LOOP(zeros_loop);
     BZ_LABEL(zero_x, 1);  // moveq #0,d4
     cpu.d[4] = alu_logic<32>(0);
-    // move.l prec(a6),d5 ; move.l a3,d0 ; sub.l a2,d0 ; sub.l d0,d5 ; add.l d4,d5 ; addq.l #1,d5 ;
-    // lea buf+511(a6),a0 ; move.l a0,d0 ; sub.l a3,d0 ; cmp.l d0,d5 ; ble.s pad_test
+    // move.l prec(a6),d5 ; lea 1(a2,d4.l),a4 ; add.l a4,d5 ; sub.l a3,d5 ; lea buf+511(a6),a0 ;
+    // suba.l a3,a0 ; cmp.l a0,d5 ; ble.s pad_test
     // The zeros end where the buffer does, keeping a place for the point: a large value's
     // integer digits leave fewer places (%f of 1e308 keeps 201 with its sign). The guest's code
     // wrote them past the buffer; the cut is a mend of it.
-    BZ_LABEL(pad, 11);
+    BZ_LABEL(pad, 8);
     cpu.d[5] = guest_rl(st(PREC));
-    cpu.d[0] = alu_sub<32>(cpu.a[3], cpu.a[2]);
-    cpu.d[5] = alu_sub<32>(cpu.d[5], cpu.d[0]);
-    cpu.d[5] = alu_add<32>(cpu.d[5], cpu.d[4]);
-    cpu.d[5] = alu_add<32>(cpu.d[5], 1);
+    cpu.a[4] = cpu.a[2] + cpu.d[4] + 1;
+    cpu.d[5] = alu_add<32>(cpu.d[5], cpu.a[4]);
+    cpu.d[5] = alu_sub<32>(cpu.d[5], cpu.a[3]);
     cpu.a[0] = st(BUF + BUF_SIZE - 1);
-    cpu.d[0] = alu_sub<32>(cpu.a[0], cpu.a[3]);
-    alu_cmp<32>(cpu.d[5], cpu.d[0]);
+    cpu.a[0] -= cpu.a[3];
+    alu_cmp<32>(cpu.d[5], cpu.a[0]);
     if (cc_le()) goto pad_test;
-    BZ_LABEL(pad_cut, 2);  // move.l d0,d5 ; bra.s pad_test
-    cpu.d[5] = alu_logic<32>(cpu.d[0]);
+    BZ_LABEL(pad_cut, 2);  // move.l a0,d5 ; bra.s pad_test
+    cpu.d[5] = alu_logic<32>(cpu.a[0]);
     goto pad_test;
     BZ_LABEL(pad_loop, 1);  // move.b #'0',(a3)+
     guest_wb(cpu.a[3]++, alu_logic<8>('0'));
     BZ_LABEL(pad_test, 2);  // subq.l #1,d5 ; bge.s pad_loop
     cpu.d[5] = alu_sub<32>(cpu.d[5], 1);
     if (cc_ge()) BZ_LOOP(pad_loop);
-    BZ_LABEL(point_test, 2);  // tst.l prec(a6) ; bne.s point
+    // lea 1(a3,d5.l),a3 ; tst.l prec(a6) ; bne.s point
+    // Digits past the last place end there: the 0 that _T$DtoA adds when its scaling rounds
+    // to 10 (%.2f of 99.99999999999999 is 100.00, the double below 1e-4 at six places
+    // 0.000100): the count is left at -1 after the zeros, and at -1 less the excess when the
+    // digits ran past the last place, so the end steps back over the excess. The guest's code
+    // kept every digit; the cut is a mend of it.
+    BZ_LABEL(point_test, 3);
+    cpu.a[3] = cpu.a[3] + cpu.d[5] + 1;
     alu_tst<32>(guest_rl(st(PREC)));
     if (cc_ne()) goto point;
     BZ_LABEL(alt_test, 2);  // tst.b alt(a6) ; beq.s result
     alu_tst<8>(guest_rb(st(ALT)));
     if (cc_eq()) goto result;
-    BZ_LABEL(point, 4);  // clr.b (a3) ; lea 1(a2,d4.l),a0 ; move.l a0,d0 ; bsr _pf_insert_point
+    BZ_LABEL(point, 3);  // clr.b (a3) ; move.l a4,d0 ; bsr _pf_insert_point
     guest_wb(cpu.a[3], 0);
-    cpu.a[0] = cpu.a[2] + cpu.d[4] + 1;
-    cpu.d[0] = alu_logic<32>(cpu.a[0]);
+    cpu.d[0] = alu_logic<32>(cpu.a[4]);
     BZ_CALL(_pf_insert_point, INSERT_POINT, after_point);
     BZ_LABEL(after_point, 1);  // movea.l d0,a3
     cpu.a[3] = cpu.d[0];

@@ -1,7 +1,7 @@
 // Formatted output: a table of sprintf formats and flags, the floating-point conversions
 // (and a differential check of them against the host's printf), precisions through "*",
-// printf's register slot, stream output with its error result, and padding wider than the
-// text buffer.
+// widths that wrap negative, printf's register slot, stream output with its error result,
+// and padding wider than the text buffer.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -106,6 +106,25 @@ template <size_t N> void check_cases(const sprintf_case (&cases)[N], std::vector
     }
 }
 
+// One floating conversion of one value and the text it gives.
+struct float_row {
+    std::string format;
+    double value;
+    std::string want;
+};
+// Each row through sprintf, straight and yielding: its text and count. The number of yields.
+long check_float_rows(saves_guard& saves, const std::vector<float_row>& rows) {
+    return printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        for (const float_row& r : rows) {
+            auto [text, n] = guest_sprintf(r.format, {r.value});
+            EXPECT_EQ(text, r.want) << r.format << " of " << std::hexfloat << r.value;
+            EXPECT_EQ(n, r.want.size()) << r.format;
+            seen.push_back(n);
+        }
+        expect_kept(GAME);
+    });
+}
+
 TEST(Printf, SprintfFormatsAndFlags) {
     saves_guard saves;
     const sprintf_case cases[] = {
@@ -122,6 +141,8 @@ TEST(Printf, SprintfFormatsAndFlags) {
         {"%*d|%-*d|%*d|", {6, 12, 4, 3, -4, 9}, "    12|3   |9|"},  // a negative width: no padding
         {"%.*s|%.0s|", {2, STR1, STR1}, "ab||"},
         {"%.*s|", {-1, STR1}, "abcdef|"},   // a negative precision cuts nothing
+        // Digits past 2^31 make a negative precision, compared signed: it cuts to nothing.
+        {"%.2147483648s|%.4294967295s|%.2147483647s|", {STR1, STR1, STR1}, "||abcdef|"},
         {"%10.4d|%.2x", {42, 255}, "        42|ff"},  // integers ignore the precision
         {"%q|%-3Q|", {}, "q|q  |"},         // no routine: the (lowered) character itself
         {"%s and %s", {STR1, STR2}, "abcdef and "},
@@ -166,10 +187,18 @@ TEST(Printf, FloatingPointConversions) {
 }
 
 // A value below the precision has no digits: the text is the zeros of its places alone,
-// never bytes the buffer held before (one conversion a case, on a buffer of markers).
+// never bytes the buffer held before (one conversion a case, on a buffer of markers), and
+// never the 1 that _T$DtoA leaves when its scaling of such a value rounds to 10.
 TEST(Printf, FixedValuesBelowThePrecisionAreZerosOnly) {
     saves_guard saves;
+    const double below_1e_minus_4 = std::nextafter(1e-4, 0.0);
     const sprintf_case cases[] = {
+        {"%f", {1e-20}, "0.000000"},
+        {"%f", {1e-81}, "0.000000"},
+        {"%.1f", {1e-305}, "0.0"},
+        {"%.0f", {below_1e_minus_4}, "0"},
+        {"%#.0f", {below_1e_minus_4}, "0."},
+        {"%+.3f", {-1e-20}, "-0.000"},
         {"%.2f", {0.0001}, "0.00"},
         {"%.6f", {1e-8}, "0.000000"},
         {"%.3f", {1e-30}, "0.000"},
@@ -198,12 +227,7 @@ TEST(Printf, FixedValuesBelowThePrecisionAreZerosOnly) {
 // reference but for the rows where this printf's own rules differ, which say why.
 TEST(Printf, CarriesKeepThePrecisionsDigits) {
     saves_guard saves;
-    struct row {
-        std::string format;
-        double value;
-        std::string want;
-    };
-    std::vector<row> rows;
+    std::vector<float_row> rows;
     auto as_host = [&](const std::string& format, double v) {
         char text[64];
         std::snprintf(text, sizeof text, format.c_str(), v);
@@ -264,16 +288,7 @@ TEST(Printf, CarriesKeepThePrecisionsDigits) {
                              {"%.2f", 99.994}, {"%.3f", 999.9996}, {"%.4f", 0.00009996}, {"%.10f", 0.99999999996},
                              {"%.5f", 9999999999.999996}})
         as_host(format, v);
-    long yields = printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
-        for (const row& r : rows) {
-            auto [text, n] = guest_sprintf(r.format, {r.value});
-            EXPECT_EQ(text, r.want) << r.format << " of " << std::hexfloat << r.value;
-            EXPECT_EQ(n, r.want.size()) << r.format;
-            seen.push_back(n);
-        }
-        expect_kept(GAME);
-    });
-    EXPECT_GT(yields, 0);
+    EXPECT_GT(check_float_rows(saves, rows), 0);
 }
 
 // The host's printf text of one floating conversion (flags "#", "+" and " " only, no width),
@@ -323,13 +338,8 @@ TEST(Printf, FloatingConversionsAgreeWithTheHostsPrintf) {
     const double values[] = {0.0, -0.0, 1.0, 0.001, -0.001, 0.0001, 0.0001234, 0.000123456, 0.00012, 0.000999,
                              0.00001, 0.00999, 0.0999, 0.3, 0.07, 3.14159, -2.71828, 42.0, 98765.4321, 123456.0,
                              1234567.0, 1e-10, 1e10, 1e15, 1e16, 123456789012345678.0, 6.02214076e23, 1.6e-19,
-                             1e100, 1e-100, 2e300, 1e-300};
-    struct row {
-        std::string format;
-        double value;
-        std::string want;
-    };
-    std::vector<row> rows;
+                             1e100, 1e-100, 2e300, 1e-300, 1e-20, std::nextafter(1e-4, 0.0)};
+    std::vector<float_row> rows;
     for (char conversion : {'e', 'f', 'g', 'E', 'G'})
         for (const char* flags : flag_sets)
             for (int width : {0, 14})
@@ -351,24 +361,36 @@ TEST(Printf, FloatingConversionsAgreeWithTheHostsPrintf) {
                         rows.push_back({format, v, want});
                     }
                 }
-    printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
-        for (const row& r : rows) {
-            auto [text, n] = guest_sprintf(r.format, {r.value});
-            EXPECT_EQ(text, r.want) << r.format << " of " << r.value;
-            seen.push_back(n);
-        }
-        expect_kept(GAME);
-    });
+    check_float_rows(saves, rows);
 }
 
-// The guest memory around the text buffer (64 KB before it, 128 KB after) but for the
-// buffer and the engine's statics behind it: what no conversion may write.
-std::vector<uint8_t> around_text_buffer() {
-    const uint32_t from = st(pf::BUF) - 0x10000, to = st(pf::BUF) + 0x20000;
-    std::vector<uint8_t> bytes(cpu.mem + from, cpu.mem + to);
-    std::fill(bytes.begin() + 0x10000, bytes.begin() + 0x10000 + (pf::DVAL + 8 - pf::BUF), 0);
+// %f of every power of ten a double holds and of the double below each, against the host's
+// printf: a value below the last place has no digits, also where _T$DtoA's scaling rounds it
+// to 10 and leaves a 1 (1e-20, the double below 1e-4), and a carry into a new leading digit
+// ends at the last place (%.2f of the double below 100 is 100.00).
+TEST(Printf, FixedPowersOfTenAgreeWithTheHostsPrintf) {
+    saves_guard saves;
+    std::vector<float_row> rows;
+    for (int k = -323; k <= 308; k++) {
+        const double power = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
+        for (double v : {power, std::nextafter(power, 0.0)})
+            for (const char* flags : {"", "#"})
+                for (int precision : {0, 1, 2, 6, 20})
+                    rows.push_back({std::string("%") + flags + "." + std::to_string(precision) + "f", v,
+                                    host_float_text(flags, precision, 'f', v)});
+    }
+    check_float_rows(saves, rows);
+}
+
+// The guest memory around `at` (64 KB before it, 128 KB after) but for the `size` bytes
+// from it: what a call may not write.
+std::vector<uint8_t> around(uint32_t at, uint32_t size) {
+    std::vector<uint8_t> bytes(cpu.mem + at - 0x10000, cpu.mem + at + 0x20000);
+    std::fill(bytes.begin() + 0x10000, bytes.begin() + 0x10000 + size, 0);
     return bytes;
 }
+// Around the text buffer, but for the buffer and the engine's statics behind it.
+std::vector<uint8_t> around_text_buffer() { return around(st(pf::BUF), pf::DVAL + 8 - pf::BUF); }
 
 // A precision through "*": a negative one is no precision, as in C; one the buffer cannot
 // hold is cut to what fits (504 digits after the point of %e, 504 significant digits of %g,
@@ -427,6 +449,51 @@ TEST(Printf, StarPrecisionsStayInsideTheTextBuffer) {
             EXPECT_TRUE(around_text_buffer() == around) << r.format << " with " << r.precision;
             seen.push_back(n);
         }
+        expect_kept(GAME);
+    });
+    EXPECT_GT(yields, 0);
+}
+
+// A width of -2^31, through "*" or through digits that wrap, pads nothing, left-justified or
+// not, as every negative width: into a string, where nothing around the text changes, and
+// into a stream.
+TEST(Printf, WidthsThatWrapNegativePadNothing) {
+    saves_guard saves;
+    const sprintf_case cases[] = {
+        {"%-*d|", {INT32_MIN, 42}, "42|"},
+        {"%*d|", {INT32_MIN, 42}, "42|"},
+        {"%-*s|", {INT32_MIN + 1, STR1}, "abcdef|"},
+        {"%-*c|", {INT32_MIN, 'z'}, "z|"},
+        {"%-*.2f|", {INT32_MIN, 3.25}, "3.25|"},
+        {"%-2147483648d|", {42}, "42|"},
+        {"%-2147483649x|", {255}, "ff|"},
+        {"%2147483648u|", {7}, "7|"},
+    };
+    long yields = printf_both_ways(saves, [&](std::vector<uint64_t>& seen) {
+        bztest::poke_string(STR1, "abcdef");
+        for (const sprintf_case& c : cases) {
+            SCOPED_TRACE(c.format);
+            bztest::poke_string(FMT, c.format);
+            guest_wl(OUT - 4, 0x55555555);
+            const std::vector<uint8_t> before = around(OUT, uint32_t(c.want.size()) + 1);
+            auto [text, n] = guest_sprintf(c.format, c.args);
+            EXPECT_EQ(text, c.want);
+            EXPECT_EQ(n, c.want.size());
+            EXPECT_TRUE(around(OUT, uint32_t(c.want.size()) + 1) == before);
+            seen.push_back(n);
+        }
+        // A literal before the conversion: the stream's pad pieces would be that long.
+        uint32_t f = open_file("/nvr/wrap", "w");
+        for (const char* format : {"w%*d|", "w%-*d|", "w%-2147483648d|"}) {
+            const bool star = std::strchr(format, '*');
+            bztest::poke_string(FMT, format);
+            guest_push32(42);
+            if (star) guest_push32(uint32_t(INT32_MIN));
+            EXPECT_EQ(call_c(pf::FPRINTF, {f, FMT}), 4u) << format;
+            cpu.a[7] += star ? 8 : 4;
+        }
+        call_c(FCLOSE, {f});
+        EXPECT_EQ(host_file(saves.dir, "wrap"), "w42|w42|w42|");
         expect_kept(GAME);
     });
     EXPECT_GT(yields, 0);
