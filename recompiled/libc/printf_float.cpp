@@ -60,34 +60,28 @@ inline void length_from_buf() {
 // _pf_float_sign: D0 address of the double. Copies it to the static, writes the sign and
 // keeps the absolute value there; no precision means 6. Returns the position after the sign.
 #define PF_FLOAT_SIGN_LABELS(X) \
-    X(start, 0x118674) X(after_check, 0x118682) X(negative, 0x118696) X(after_neg, 0x1186a4) \
-    X(not_neg, 0x1186ae) X(plus, 0x1186b4) X(space_test, 0x1186ba) X(space, 0x1186c0) X(precision, 0x1186c4) \
-    X(precision_default, 0x1186ca) X(result, 0x1186d2)
+    X(start, 0x118674) X(after_check, 0x118682) X(negative, 0x118690) X(after_neg, 0x118698) \
+    X(not_neg, 0x11869a) X(plus, 0x1186a0) X(space_test, 0x1186a6) X(space, 0x1186ac) X(precision, 0x1186b0) \
+    X(precision_default, 0x1186c0) X(result, 0x1186c2)
 BZ_ROUTINE(_pf_float_sign, "_pf_float_sign", PF_FLOAT_SIGN_LABELS) {
+    // d0-d1 the value until it is stored at dval, then d0 the precision.
     BZ_ENTRY(PF_FLOAT_SIGN_LABELS);
     static constexpr uint16_t SAVES = 0x0c03;  // d0-d1/a2-a3
     BZ_LABEL(start, 4);  // link a5,#0 ; movem.l d0-d1/a2-a3,-(a7) ; move.l #-64,d0 ; bsr _stkchec
     bz::open_frame(0, SAVES);
     cpu.d[0] = alu_logic<32>(uint32_t(-64));
     BZ_CALL(_stkchec, STKCHEC, after_check);
-    // movea.l (a7),a3 ; lea dval(a6),a2 ; move.l (a3),(a2) ; move.l 4(a3),4(a2) ; lea buf(a6),a3 ;
-    // tst.l (a2) ; bpl.s not_neg
-    BZ_LABEL(after_check, 7);
+    BZ_LABEL(after_check, 5);  // movea.l (a7),a3 ; movem.l (a3),d0-d1 ; lea buf(a6),a3 ; tst.l d0 ; bpl.s not_neg
     cpu.a[3] = guest_rl(cpu.a[7]);
-    cpu.a[2] = st(DVAL);
-    guest_wl(cpu.a[2], guest_rl(cpu.a[3]));
-    guest_wl(cpu.a[2] + 4, guest_rl(cpu.a[3] + 4));
+    cpu.d[0] = guest_rl(cpu.a[3]);
+    cpu.d[1] = guest_rl(cpu.a[3] + 4);
     cpu.a[3] = st(BUF);
-    alu_tst<32>(guest_rl(cpu.a[2]));
+    alu_tst<32>(cpu.d[0]);
     if (cc_pl()) goto not_neg;
-    BZ_LABEL(negative, 4);  // move.b #'-',(a3)+ ; move.l (a2),d0 ; move.l 4(a2),d1 ; bsr _T$DNeg
+    BZ_LABEL(negative, 2);  // move.b #'-',(a3)+ ; bsr _T$DNeg
     guest_wb(cpu.a[3]++, '-');
-    cpu.d[0] = guest_rl(cpu.a[2]);
-    cpu.d[1] = guest_rl(cpu.a[2] + 4);
     BZ_CALL_PC(DNEG, after_neg);
-    BZ_LABEL(after_neg, 3);  // move.l d0,(a2) ; move.l d1,4(a2) ; bra.s precision
-    guest_wl(cpu.a[2], alu_logic<32>(cpu.d[0]));
-    guest_wl(cpu.a[2] + 4, alu_logic<32>(cpu.d[1]));
+    BZ_LABEL(after_neg, 1);  // bra.s precision
     goto precision;
     BZ_LABEL(not_neg, 2);  // tst.b plus(a6) ; beq.s space_test
     alu_tst<8>(guest_rb(st(PLUS)));
@@ -100,22 +94,26 @@ BZ_ROUTINE(_pf_float_sign, "_pf_float_sign", PF_FLOAT_SIGN_LABELS) {
     if (cc_eq()) goto precision;
     BZ_LABEL(space, 1);  // move.b #' ',(a3)+
     guest_wb(cpu.a[3]++, alu_logic<8>(' '));
-    BZ_LABEL(precision, 2);  // tst.b hasprec(a6) ; bne.s result
+    // movem.l d0-d1,dval(a6) ; move.l prec(a6),d0 ; tst.b hasprec(a6) ; bne.s result
+    BZ_LABEL(precision, 4);
+    guest_wl(st(DVAL), cpu.d[0]);
+    guest_wl(st(DVAL + 4), cpu.d[1]);
+    cpu.d[0] = alu_logic<32>(guest_rl(st(PREC)));
     alu_tst<8>(guest_rb(st(HASPREC)));
     if (cc_ne()) goto result;
-    BZ_LABEL(precision_default, 2);  // moveq #6,d0 ; move.l d0,prec(a6)
+    BZ_LABEL(precision_default, 1);  // moveq #6,d0
     cpu.d[0] = alu_logic<32>(6);
-    guest_wl(st(PREC), alu_logic<32>(cpu.d[0]));
-    // move.l prec(a6),d0 ; subi.l #MAX_PREC,d0 ; subx.l d1,d1 ; and.l d1,d0 ; addi.l #MAX_PREC,d0 ;
-    // move.l d0,prec(a6) ; move.l a3,d0 ; addq.l #4,a7 ; movem.l (a7)+,d1/a2-a3 ; unlk a5 ; rts
+    // movea.w #MAX_PREC,a2 ; sub.l a2,d0 ; subx.l d1,d1 ; and.l d1,d0 ; add.l a2,d0 ; move.l d0,prec(a6) ;
+    // move.l a3,d0 ; addq.l #4,a7 ; movem.l (a7)+,d1/a2-a3 ; unlk a5 ; rts
     // A precision past what the text buffer holds is cut to it (compared unsigned, so one whose
     // digits ran past a long's range is cut too). The guest's code asked _T$DtoA for that many
     // digits and laid them out past the buffer; the cut is a mend of it.
     BZ_LABEL(result, 11);
-    cpu.d[0] = alu_sub<32>(guest_rl(st(PREC)), MAX_PREC);
+    cpu.a[2] = MAX_PREC;
+    cpu.d[0] = alu_sub<32>(cpu.d[0], cpu.a[2]);
     cpu.d[1] = alu_subx<32>(cpu.d[1], cpu.d[1]);
     cpu.d[0] = alu_logic<32>(cpu.d[0] & cpu.d[1]);
-    cpu.d[0] = alu_add<32>(cpu.d[0], MAX_PREC);
+    cpu.d[0] = alu_add<32>(cpu.d[0], cpu.a[2]);
     guest_wl(st(PREC), alu_logic<32>(cpu.d[0]));
     cpu.d[0] = alu_logic<32>(cpu.a[3]);
     leave_keeping_d0(SAVES);
@@ -179,8 +177,8 @@ BZ_ROUTINE(_pf_strip_zeros, "_pf_strip_zeros", PF_STRIP_ZEROS_LABELS) {
 #define PF_EXPONENT_LABELS(X) \
     X(start, 0x118738) X(after_check, 0x118746) X(big_e, 0x118752) X(small_e, 0x118758) X(sign, 0x11875c) \
     X(minus, 0x118760) X(plus, 0x118768) X(hundreds, 0x11876c) X(hundred_digit, 0x118774) \
-    X(after_hdiv, 0x11877c) X(after_hmod, 0x11878c) X(tens, 0x11878e) X(after_tdiv, 0x118796) \
-    X(after_tmod, 0x1187a6)
+    X(after_hdiv, 0x11877c) X(after_hmod, 0x11878a) X(tens, 0x11878c) X(after_tdiv, 0x118794) \
+    X(after_tmod, 0x1187a2)
 BZ_ROUTINE(_pf_exponent, "_pf_exponent", PF_EXPONENT_LABELS) {
     BZ_ENTRY(PF_EXPONENT_LABELS);
     static constexpr uint16_t SAVES = 0x0413;  // d0-d1/d4/a2
@@ -247,8 +245,8 @@ BZ_ROUTINE(_pf_exponent, "_pf_exponent", PF_EXPONENT_LABELS) {
 // _pf_conv_e: D0 address of the double; precision + 1 significant digits, the point after
 // the first, then the exponent.
 #define PF_CONV_E_LABELS(X) \
-    X(start, 0x1187b6) X(after_check, 0x1187c6) X(after_sign, 0x1187cc) X(after_dtoa, 0x1187ec) \
-    X(after_point, 0x118804) X(after_exp, 0x11880c)
+    X(start, 0x1187b6) X(after_check, 0x1187c4) X(after_sign, 0x1187ca) X(after_dtoa, 0x1187e6) \
+    X(after_point, 0x1187fe) X(after_exp, 0x118806)
 BZ_ROUTINE(_pf_conv_e, "_pf_conv_e", PF_CONV_E_LABELS) {
     BZ_ENTRY(PF_CONV_E_LABELS);
     BZ_LABEL(start, 4);  // link a5,#-4 ; movem.l d0-d1/d4/a0/a2-a3,-(a7) ; move.l #-88,d0 ; bsr _stkchec
@@ -257,9 +255,9 @@ BZ_ROUTINE(_pf_conv_e, "_pf_conv_e", PF_CONV_E_LABELS) {
     BZ_LABEL(after_check, 2);  // move.l (a7),d0 ; bsr _pf_float_sign
     cpu.d[0] = alu_logic<32>(guest_rl(cpu.a[7]));
     BZ_CALL(_pf_float_sign, FLOAT_SIGN, after_sign);
-    // movea.l d0,a2 ; pea -4(a5) ; pea $7fff.w ; move.l prec(a6),d0 ; addq.l #1,d0 ; move.l d0,-(a7) ;
-    // move.l a2,-(a7) ; move.l dval(a6),d0 ; move.l dval+4(a6),d1 ; bsr _pf_dtoa
-    BZ_LABEL(after_sign, 10);
+    // movea.l d0,a2 ; pea -4(a5) ; pea $7fff.w ; move.l prec(a6),-(a7) ; addq.l #1,(a7) ;
+    // move.l a2,-(a7) ; movem.l dval(a6),d0-d1 ; bsr _pf_dtoa
+    BZ_LABEL(after_sign, 8);
     cpu.a[2] = cpu.d[0];
     push_dtoa_args(guest_rl(st(PREC)) + 1, 0x7fff);
     BZ_CALL(_pf_dtoa, PF_DTOA, after_dtoa);
