@@ -532,7 +532,10 @@ bool start_program(int argc, char** argv, const STARTUPINFOA& startup, PROCESS_I
     STARTUPINFOA si = startup;
     si.cb = sizeof si;
     bool started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi);
-    check(started, "the program starts");
+    char what[120];
+    std::snprintf(what, sizeof what, "the program starts (CreateProcessA error %lu)",
+                  started ? 0ul : (unsigned long)GetLastError());
+    check(started, what);
     return started;
 }
 
