@@ -60,11 +60,8 @@ int replace(const char* from, const char* to) {
     // errno says nothing of this call: keep the system's own reason, and an errno for the
     // callers that map it to an error number.
     DWORD code = GetLastError();
-    char text[256] = "";
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                             sizeof text, nullptr);
-    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.')) text[--n] = 0;
-    failure_reason = n ? text : "Windows error " + std::to_string(code);
+    failure_reason = windows_error_text(code);
+    if (failure_reason.empty()) failure_reason = "Windows error " + std::to_string(code);
     reason_given = true;
     errno = code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? ENOSPC
             : code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? EACCES

@@ -44,6 +44,14 @@ bool other_than_regular_file(const char* path) {
     return other;
 }
 
+std::string windows_error_text(unsigned long code) {
+    char text[256] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, DWORD(code), 0, text,
+                             sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.')) n--;
+    return std::string(text, n);
+}
+
 // Nothing to do: the C runtime keeps descriptors 0, 1 and 2 taken even when the process has
 // no standard handle (their writes then go nowhere), so no file it opens is given one.
 void hold_standard_descriptors() {}

@@ -3,6 +3,7 @@
 // block the open or the first read for ever, so only a regular file is opened.
 #pragma once
 #include <cstdio>
+#include <string>
 
 // As fopen(path, mode), but null for anything that is not a regular file, without waiting
 // on it. not_regular, when given, tells a path that exists as something else (a FIFO, a
@@ -17,3 +18,9 @@ bool other_than_regular_file(const char* path);
 // that no file the program opens takes one and gets what is written to standard output or
 // error. Called first thing, before any file is opened.
 void hold_standard_descriptors();
+
+#ifdef _WIN32
+// The system's text for a Windows error code, without its closing line break and period;
+// empty when the system has none.
+std::string windows_error_text(unsigned long code);
+#endif

@@ -9,10 +9,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/backend/backend_common.h"
 #include "host/backend/win32/win32_internal.h"
+#include "runtime/host_file.h"
 
 // The platform's key codes are the virtual-key codes, so key messages pass through as they are.
 static_assert(key_tab == VK_TAB && key_return == VK_RETURN && key_shift == VK_SHIFT && key_control == VK_CONTROL &&
@@ -92,12 +94,9 @@ int screen_height() {
 // The failed call, the system's error code and its text.
 void say_last_error(const char* call, char* why, size_t why_size) {
     DWORD code = GetLastError();
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
-                   nullptr);
-    size_t n = std::strlen(text);
-    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ')) text[--n] = 0;
-    std::snprintf(why, why_size, "%s failed (error %lu%s%s)", call, (unsigned long)code, n ? ": " : "", text);
+    std::string text = windows_error_text(code);
+    std::snprintf(why, why_size, "%s failed (error %lu%s%s)", call, (unsigned long)code, text.empty() ? "" : ": ",
+                  text.c_str());
 }
 
 int window_create(const char* title, int client_width, int client_height, char* why, size_t why_size) {
